@@ -1,0 +1,26 @@
+# qel_module: a folder's static library from its *.cpp files, and its test executable from test/*.cpp.
+#
+#   qel_module(NAME qel_engine DEPS <libs...> [TEST_DEPS <libs...>] [TEST_LABELS <labels...>])
+#
+# Every test case runs in its own process (gtest_discover_tests), so singletons start fresh.
+function(qel_module)
+  cmake_parse_arguments(M "" "NAME" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${M_NAME} STATIC ${_sources})
+  target_include_directories(${M_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
+  qel_module_tests(${M_NAME} DEPS ${M_NAME} ${M_TEST_DEPS} LABELS ${M_TEST_LABELS})
+endfunction()
+
+# qel_module_tests(<name> DEPS <libs...> [LABELS <labels...>]): the test executable <name>_tests from test/*.cpp.
+function(qel_module_tests NAME)
+  cmake_parse_arguments(T "" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*.cpp)
+  if(NOT _tests)
+    return()
+  endif()
+  add_executable(${NAME}_tests ${_tests})
+  target_link_libraries(${NAME}_tests PRIVATE ${T_DEPS} qel_test_support GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${NAME}_tests PRIVATE QEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${NAME}_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${NAME};${T_LABELS}")
+endfunction()

@@ -1,0 +1,90 @@
+// The recording script engine.
+#include "RecordingScriptEngine.h"
+
+#include "ScriptEngineManager.h"
+
+#include <algorithm>
+
+RecordingScriptEngine::RecordingScriptEngine()
+    : m_previous(ScriptEngineManager::sharedManager()->getScriptEngine())
+{
+    ScriptEngineManager::sharedManager()->setScriptEngine(this);
+}
+
+RecordingScriptEngine::~RecordingScriptEngine()
+{
+    if (ScriptEngineManager::current() == this)
+        ScriptEngineManager::sharedManager()->setScriptEngine(m_previous);
+}
+
+int RecordingScriptEngine::newHandler()
+{
+    int handler = m_nextHandler++;
+    m_live.insert(handler);
+    return handler;
+}
+
+int RecordingScriptEngine::releaseCount(int handler) const
+{
+    return static_cast<int>(std::count(m_released.begin(), m_released.end(), handler));
+}
+
+int RecordingScriptEngine::countCalls(const std::string& prefix) const
+{
+    return static_cast<int>(std::count_if(m_calls.begin(), m_calls.end(),
+                                          [&](const std::string& c) { return c.compare(0, prefix.size(), prefix) == 0; }));
+}
+
+int RecordingScriptEngine::record(const std::string& call)
+{
+    m_calls.push_back(call);
+    return m_result;
+}
+
+void RecordingScriptEngine::releaseHandler(int handler)
+{
+    m_released.push_back(handler);
+    m_live.erase(handler);
+    m_calls.push_back("releaseHandler(" + std::to_string(handler) + ")");
+}
+
+int RecordingScriptEngine::runSource(const char* source) { return record(std::string("runSource(") + source + ")"); }
+
+int RecordingScriptEngine::callGlobalFunction(const char* name)
+{
+    return record(std::string("callGlobalFunction(") + name + ")");
+}
+
+int RecordingScriptEngine::callHandler(int handler, int value)
+{
+    return record("callHandler(" + std::to_string(handler) + "," + std::to_string(value) + ")");
+}
+
+int RecordingScriptEngine::callHandlerWithInt(int handler, int a)
+{
+    return record("callHandlerWithInt(" + std::to_string(handler) + "," + std::to_string(a) + ")");
+}
+
+int RecordingScriptEngine::callHandlerWithTwoInts(int handler, int a, int b)
+{
+    return record("callHandlerWithTwoInts(" + std::to_string(handler) + "," + std::to_string(a) + "," +
+                  std::to_string(b) + ")");
+}
+
+int RecordingScriptEngine::callHandlerWithIntString(int handler, int a, const char* text)
+{
+    return record("callHandlerWithIntString(" + std::to_string(handler) + "," + std::to_string(a) + "," +
+                  (text ? text : "") + ")");
+}
+
+int RecordingScriptEngine::callHandlerWithThreeInts(int handler, int a, int b, int c)
+{
+    return record("callHandlerWithThreeInts(" + std::to_string(handler) + "," + std::to_string(a) + "," +
+                  std::to_string(b) + "," + std::to_string(c) + ")");
+}
+
+int RecordingScriptEngine::callHandlerWithTwoIntsString(int handler, int tag, int length, const char* text)
+{
+    return record("callHandlerWithTwoIntsString(" + std::to_string(handler) + "," + std::to_string(tag) + "," +
+                  std::to_string(length) + "," + (text ? text : "") + ")");
+}

@@ -1,0 +1,50 @@
+// A ScriptEngine for tests: records every call in order, hands out handles, and answers a set value.
+#pragma once
+
+#include "ScriptEngine.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+class RecordingScriptEngine : public ScriptEngine {
+public:
+    // Installs itself in the ScriptEngineManager for its lifetime.
+    RecordingScriptEngine();
+    ~RecordingScriptEngine() override;
+
+    // A new live handle, as a script setter would get from the binding.
+    int newHandler();
+    bool isLive(int handler) const { return m_live.count(handler) != 0; }
+    int releaseCount(int handler) const;
+
+    // What handler calls and global calls answer.
+    void setResult(int result) { m_result = result; }
+
+    // Each call as text, such as "callHandlerWithInt(3,7)" or "callGlobalFunction(luaMain)".
+    const std::vector<std::string>& calls() const { return m_calls; }
+    void clearCalls() { m_calls.clear(); }
+    // How many recorded calls start with the prefix.
+    int countCalls(const std::string& prefix) const;
+
+    lua_State* luaState() override { return nullptr; }
+    void releaseHandler(int handler) override;
+    int runSource(const char* source) override;
+    int callGlobalFunction(const char* name) override;
+    int callHandler(int handler, int value) override;
+    int callHandlerWithInt(int handler, int a) override;
+    int callHandlerWithTwoInts(int handler, int a, int b) override;
+    int callHandlerWithIntString(int handler, int a, const char* text) override;
+    int callHandlerWithThreeInts(int handler, int a, int b, int c) override;
+    int callHandlerWithTwoIntsString(int handler, int tag, int length, const char* text) override;
+
+private:
+    int record(const std::string& call);
+
+    int m_nextHandler = 1;
+    int m_result = 0;
+    std::set<int> m_live;
+    std::vector<int> m_released;
+    std::vector<std::string> m_calls;
+    ScriptEngine* m_previous;
+};
