@@ -73,8 +73,9 @@ TEST_F(DataFileTest, TheEnvironmentOverridesTheBuiltInKey)
 
     ::unsetenv("DATA_FILE_KEY");
     EXPECT_EQ(DataFile::key(), builtIn);
-    if (builtIn != "123")
+    if (builtIn != "123") {
         EXPECT_EQ(DataFile::streamWithFile(path.c_str()), nullptr);
+    }
 }
 
 TEST_F(DataFileTest, AnInvalidKeyInTheEnvironmentIsReportedWithoutItsValue)
