@@ -87,25 +87,29 @@ TEST(TQDataTransStream, ReadsPastTheBodyGiveZeroAndMarkTheStream)
     EXPECT_EQ(count, 0);
 }
 
-TEST(TQDataTransStream, DataFieldWhoseCountOverrunsTheBodyIsAbsent)
+TEST(TQDataTransStream, DataFieldIsPresentOnlyWhenItsCountFitsTheBody)
 {
-    TQDataTransStream stream(1);
-    stream << static_cast<unsigned short>(10);
-    stream.write("abc", 3);
-    unsigned short count = 5;
-    EXPECT_EQ(stream.readData(count), nullptr);
-    EXPECT_EQ(count, 0);
-    EXPECT_TRUE(stream.readFailed());
-}
-
-TEST(TQDataTransStream, EmptyDataFieldIsPresent)
-{
-    TQDataTransStream stream(1);
-    stream.writeData("", 0);
-    unsigned short count = 5;
-    EXPECT_NE(stream.readData(count), nullptr);
-    EXPECT_EQ(count, 0);
-    EXPECT_FALSE(stream.readFailed());
+    struct Case {
+        const char* what;
+        Bytes body;
+        bool present;
+        unsigned short count;
+    };
+    const Case cases[] = {
+        {"empty field", {0x00, 0x00}, true, 0},
+        {"whole field", {0x02, 0x00, 'o', 'k'}, true, 2},
+        {"count overruns the body", {0x0A, 0x00, 'a', 'b', 'c'}, false, 0},
+        {"half a count", {0x01}, false, 0},
+        {"no field", {}, false, 0},
+    };
+    for (const Case& c : cases) {
+        TQDataTransStream stream(1);
+        stream.write(c.body.data(), static_cast<unsigned short>(c.body.size()));
+        unsigned short count = 77;
+        EXPECT_EQ(stream.readData(count) != nullptr, c.present) << c.what;
+        EXPECT_EQ(count, c.count) << c.what;
+        EXPECT_EQ(stream.readFailed(), !c.present) << c.what;
+    }
 }
 
 TEST(TQDataTransStream, StoredRecordReplayedWithWriteReadsLikeTheMessage)
