@@ -28,7 +28,11 @@ TQDataTransStream::TQDataTransStream(const TQDataTransStream& other)
 {
 }
 
-TQDataTransStream::~TQDataTransStream() = default;
+TQDataTransStream::~TQDataTransStream()
+{
+    for (TQString* text : m_handedOutStrings)
+        text->release();
+}
 
 void TQDataTransStream::appendBytes(const void* bytes, std::size_t count)
 {
@@ -77,13 +81,28 @@ TQDataTransStream& TQDataTransStream::operator<<(int value)
     return *this << static_cast<unsigned int>(value);
 }
 
+bool TQDataTransStream::refuseOverlong(const char* what, std::size_t count)
+{
+    if (count <= kMaxFieldSize)
+        return false;
+    EngineLog::log("message %u: %s field of %zu bytes refused, longer than 65535", getCommand(), what, count);
+    m_writeFailed = true;
+    return true;
+}
+
+TQDataTransStream& TQDataTransStream::operator<<(const TQString& text)
+{
+    if (!refuseOverlong("text", text.length())) {
+        *this << static_cast<unsigned short>(text.length());
+        appendBytes(text.getData(), text.length());
+    }
+    return *this;
+}
+
 bool TQDataTransStream::writeData(const void* bytes, std::size_t count)
 {
-    if (count > kMaxFieldSize) {
-        EngineLog::log("message %u: data field of %zu bytes refused, longer than 65535", getCommand(), count);
-        m_writeFailed = true;
+    if (refuseOverlong("data", count))
         return false;
-    }
     *this << static_cast<unsigned short>(count);
     appendBytes(bytes, count);
     return true;
@@ -127,6 +146,42 @@ TQDataTransStream& TQDataTransStream::operator>>(unsigned int& value)
     return *this;
 }
 
+const unsigned char* TQDataTransStream::takeCounted(unsigned short& count)
+{
+    *this >> count;
+    const unsigned char* bytes = take(count);
+    if (!bytes)
+        count = 0;
+    return bytes;
+}
+
+bool TQDataTransStream::takeText(std::string& text)
+{
+    unsigned short size = 0;
+    const unsigned char* bytes = takeCounted(size);
+    if (!bytes)
+        return false;
+    text.assign(reinterpret_cast<const char*>(bytes), size);
+    return true;
+}
+
+TQDataTransStream& TQDataTransStream::operator>>(TQString& text)
+{
+    std::string bytes;
+    takeText(bytes);
+    text = bytes;
+    return *this;
+}
+
+TQString* TQDataTransStream::readString()
+{
+    std::string bytes;
+    if (!takeText(bytes))
+        return nullptr;
+    m_handedOutStrings.push_back(new TQString(bytes));
+    return m_handedOutStrings.back();
+}
+
 int TQDataTransStream::readInt()
 {
     unsigned int value = 0;
@@ -143,17 +198,13 @@ short TQDataTransStream::readShort()
 
 const unsigned char* TQDataTransStream::readData(unsigned short& count)
 {
-    count = 0;
-    unsigned short size = 0;
-    *this >> size;
-    const unsigned char* bytes = take(size);
+    const unsigned char* bytes = takeCounted(count);
     if (!bytes)
         return nullptr;
     // Never null for a present field, even an empty one.
-    auto copy = std::make_unique<unsigned char[]>(size > 0 ? size : 1);
-    std::memcpy(copy.get(), bytes, size);
+    auto copy = std::make_unique<unsigned char[]>(count > 0 ? count : 1);
+    std::memcpy(copy.get(), bytes, count);
     m_handedOutData.push_back(std::move(copy));
-    count = size;
     return m_handedOutData.back().get();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "EngineObject.h"
+#include "TQString.h"
 
 #include <cstddef>
 #include <memory>
@@ -16,8 +17,8 @@ public:
     TQDataTransStream();
     // An outgoing message; it reads back from its first field.
     explicit TQDataTransStream(unsigned short command);
-    // A full copy: command, body, read position and failure marks. Objects handed out by
-    // readString and readData stay with the original.
+    // A full copy: command, body, read position and failure marks. What readString and readData
+    // handed out stays with the original.
     TQDataTransStream(const TQDataTransStream& other);
     TQDataTransStream& operator=(const TQDataTransStream&) = delete;
     ~TQDataTransStream() override;
@@ -28,6 +29,9 @@ public:
     TQDataTransStream& operator<<(short value);
     TQDataTransStream& operator<<(int value);
     TQDataTransStream& operator<<(unsigned int value);
+    // A text field: its byte length as an unsigned 16-bit integer, then the UTF-8 bytes. A text longer
+    // than 65535 bytes is refused like an over-long data field.
+    TQDataTransStream& operator<<(const TQString& text);
     // A data field: a 16-bit byte count, then the bytes. More than 65535 bytes are refused with a log
     // line and mark the stream (see writeFailed); nothing is appended.
     bool writeData(const void* bytes, std::size_t count);
@@ -37,8 +41,13 @@ public:
     TQDataTransStream& operator>>(unsigned char& value);
     TQDataTransStream& operator>>(unsigned short& value);
     TQDataTransStream& operator>>(unsigned int& value);
+    // An absent or cut-off text field gives "".
+    TQDataTransStream& operator>>(TQString& text);
     int readInt();
     short readShort();
+    // The next text field, or null when the body holds no complete one. The string belongs to the
+    // stream and lives as long as it does (a caller may retain it to keep it longer).
+    TQString* readString();
     // The next data field's bytes, or null when the body holds no complete field; `count` gets the
     // byte count (0 on failure). The bytes belong to the stream and live as long as it does.
     const unsigned char* readData(unsigned short& count);
@@ -62,6 +71,11 @@ private:
 
     void appendBytes(const void* bytes, std::size_t count);
     void updateLength();
+    bool refuseOverlong(const char* what, std::size_t count);
+    // A 16-bit count and that many bytes; null (count 0, the stream marked) when they do not fit.
+    const unsigned char* takeCounted(unsigned short& count);
+    // The next text field's bytes, or false (and the stream marked) when there is none.
+    bool takeText(std::string& text);
     // The next `count` bytes, or null (and the stream marked) when fewer remain.
     const unsigned char* take(std::size_t count);
 
@@ -70,4 +84,5 @@ private:
     bool m_readFailed = false;
     bool m_writeFailed = false;
     std::vector<std::unique_ptr<unsigned char[]>> m_handedOutData;
+    std::vector<TQString*> m_handedOutStrings;
 };

@@ -181,12 +181,14 @@ void TQDataTransThread::carry(TQTcpClient* client, const std::string& where)
     std::vector<unsigned char> frame;
     for (;;) {
         drainPipe(m_wakePipe);
+        // Read before the queue is taken: whatever was queued before the stop is then in the queue.
+        const bool stopping = m_stopRequested.load();
         takeQueued();
         if (!flushSends(client)) {
             EngineLog::log("server link: %s: %s", where.c_str(), client->lastError().c_str());
             return;
         }
-        if (m_stopRequested.load())
+        if (stopping)
             return;
         pollfd fds[3] = {{client->fd(), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
         if (m_sendOffset < m_sending.size())

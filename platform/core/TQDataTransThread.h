@@ -2,6 +2,7 @@
 #pragma once
 
 #include "EngineObject.h"
+#include "TQString.h"
 
 #include <atomic>
 #include <deque>
@@ -40,7 +41,7 @@ public:
     // Ends the link and joins the thread; what the socket takes at once of the queue is still sent.
     void stop();
 
-    std::string m_host;
+    TQString m_host;
     unsigned short m_port = 0;
     // Null before the first `connect`; then the link's client, replaced only by the next `connect`.
     TQTcpClient* m_tcpClient = nullptr;

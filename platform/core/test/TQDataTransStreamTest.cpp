@@ -36,6 +36,8 @@ TEST(TQDataTransStream, InsertionsWriteLittleEndianFieldsOfTheirWidth)
         {"data", [](TQDataTransStream& s) { s.writeData("xyz", 3); }, {0x03, 0x00, 'x', 'y', 'z'}},
         {"empty data", [](TQDataTransStream& s) { s.writeData("", 0); }, {0x00, 0x00}},
         {"raw", [](TQDataTransStream& s) { s.write("\x01\x02", 2); }, {0x01, 0x02}},
+        {"text", [](TQDataTransStream& s) { s << TQString("h\xC3\xA9"); }, {0x03, 0x00, 'h', 0xC3, 0xA9}},
+        {"empty text", [](TQDataTransStream& s) { s << TQString(); }, {0x00, 0x00}},
     };
     for (const Case& c : cases) {
         TQDataTransStream stream(0x03EC);
@@ -51,17 +53,24 @@ TEST(TQDataTransStream, InsertionsWriteLittleEndianFieldsOfTheirWidth)
 TEST(TQDataTransStream, AnOutgoingMessageReadsBackFromItsFirstField)
 {
     TQDataTransStream stream(6001);
-    stream << static_cast<unsigned char>(7) << static_cast<unsigned short>(65535) << -5 << 4000000000u;
+    stream << static_cast<unsigned char>(7) << static_cast<unsigned short>(65535) << TQString("left") << -5
+           << 4000000000u << TQString("right");
     stream.writeData("\x00\x01", 2);
     unsigned char mode = 0;
     unsigned short status = 0;
     stream >> mode >> status;
     EXPECT_EQ(mode, 7);
     EXPECT_EQ(status, 65535);
+    TQString* left = stream.readString();
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(*left, "left");
     EXPECT_EQ(stream.readInt(), -5);
     unsigned int big = 0;
     stream >> big;
     EXPECT_EQ(big, 4000000000u);
+    TQString right;
+    stream >> right;
+    EXPECT_EQ(right, "right");
     unsigned short count = 99;
     const unsigned char* data = stream.readData(count);
     ASSERT_NE(data, nullptr);
@@ -85,6 +94,32 @@ TEST(TQDataTransStream, ReadsPastTheBodyGiveZeroAndMarkTheStream)
     unsigned short count = 5;
     EXPECT_EQ(stream.readData(count), nullptr);
     EXPECT_EQ(count, 0);
+    EXPECT_EQ(stream.readString(), nullptr);
+    TQString text("kept?");
+    stream >> text;
+    EXPECT_TRUE(text.isEmpty());
+}
+
+TEST(TQDataTransStream, TextFieldCutOffByTheBodyIsAbsent)
+{
+    TQDataTransStream stream(1004);
+    stream << static_cast<unsigned short>(6);
+    stream.write("abc", 3);
+    EXPECT_EQ(stream.readString(), nullptr);
+    EXPECT_TRUE(stream.readFailed());
+}
+
+TEST(TQDataTransStream, HandedOutStringLivesAsLongAsItsHolderWants)
+{
+    auto* stream = new TQDataTransStream(1004);
+    *stream << TQString("sender") << TQString("target");
+    ASSERT_NE(stream->readString(), nullptr) << "freed with the stream";
+    TQString* target = stream->readString();
+    ASSERT_NE(target, nullptr);
+    target->retain();
+    stream->release();
+    EXPECT_EQ(*target, "target");
+    target->release();
 }
 
 TEST(TQDataTransStream, DataFieldIsPresentOnlyWhenItsCountFitsTheBody)
@@ -152,6 +187,16 @@ TEST(TQDataTransStream, CopyKeepsEverythingIncludingTheReadPosition)
     EXPECT_EQ(copy.retainCount(), 1u);
     EXPECT_EQ(copy.readInt(), 22);
     EXPECT_EQ(original.readInt(), 22) << "the copy reads on its own";
+}
+
+TEST(TQDataTransStream, TextTooLongForItsLengthIsRefusedWhole)
+{
+    EngineLog::clearRecent();
+    TQDataTransStream stream(1004);
+    stream << TQString(std::string(65536, 't')) << TQString("next");
+    EXPECT_TRUE(stream.writeFailed());
+    EXPECT_TRUE(EngineLog::contains("text field of 65536 bytes refused"));
+    EXPECT_EQ(stream.m_length, 6) << "the long text left nothing behind";
 }
 
 TEST(TQDataTransStream, DataFieldTooLongForItsCountIsRefusedWhole)

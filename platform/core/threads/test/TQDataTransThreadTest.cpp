@@ -88,14 +88,14 @@ TEST_F(TQDataTransThreadTest, ConstructedLinkIsIdleAndHasNoClient)
     EXPECT_FALSE(link->isRunning());
     EXPECT_EQ(link->m_tcpClient, nullptr);
     EXPECT_EQ(link->m_port, 0);
-    EXPECT_TRUE(link->m_host.empty());
+    EXPECT_TRUE(link->m_host.isEmpty());
 }
 
 TEST_F(TQDataTransThreadTest, PeerReceivesFramesInSendOrderWithTheExactBytes)
 {
     connectToPeer();
     TQDataTransStream first(1004);
-    first << static_cast<short>(2001) << 0x01020304;
+    first << static_cast<short>(2001) << TQString("h\xC3\xA9") << 0x01020304;
     TQDataTransStream second(6001);
     second << static_cast<unsigned short>(20);
     TQDataTransStream empty(6003);
@@ -104,7 +104,7 @@ TEST_F(TQDataTransThreadTest, PeerReceivesFramesInSendOrderWithTheExactBytes)
     link->transData(&empty);
     EXPECT_EQ(link->m_host, "127.0.0.1");
     EXPECT_EQ(link->m_port, peer.port());
-    EXPECT_EQ(peer.nextLine(), "frame 0a00ec03d10704030201");
+    EXPECT_EQ(peer.nextLine(), "frame 0f00ec03d107030068c3a904030201");
     EXPECT_EQ(peer.nextLine(), "frame 060071171400");
     EXPECT_EQ(peer.nextLine(), "frame 04007317");
 }
