@@ -22,15 +22,30 @@ function(qel_module)
   qel_module_tests(${M_NAME} DEPS ${M_NAME} ${M_TEST_DEPS} LABELS ${M_TEST_LABELS})
 endfunction()
 
-# qel_module_tests(<name> DEPS <libs...> [LABELS <labels...>]): the test executable <name>_tests from test/*.cpp.
+# qel_module_tests(<name> DEPS <libs...> [LABELS <labels...>]): the test executable <name>_tests from test/*.cpp,
+# and <name>_jvm_tests from test/jvm/*.cpp: tests that start a Java VM (qel_test_jvm), which run in the normal
+# build only (label no-sanitizer).
 function(qel_module_tests NAME)
   cmake_parse_arguments(T "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*.cpp)
-  if(NOT _tests)
-    return()
+  if(_tests)
+    _qel_test_executable(${NAME}_tests "${_tests}" "${T_DEPS}" "${NAME};${T_LABELS}")
   endif()
-  add_executable(${NAME}_tests ${_tests})
-  target_link_libraries(${NAME}_tests PRIVATE ${T_DEPS} qel_test_support GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${NAME}_tests PRIVATE QEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${NAME}_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${NAME};${T_LABELS}")
+  file(GLOB _jvm_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/jvm/*.cpp)
+  if(_jvm_tests)
+    _qel_test_executable(${NAME}_jvm_tests "${_jvm_tests}" "${T_DEPS};qel_test_jvm" "${NAME};${T_LABELS};jvm;no-sanitizer")
+  endif()
+endfunction()
+
+function(_qel_test_executable TARGET SOURCES DEPS LABELS)
+  add_executable(${TARGET} ${SOURCES})
+  target_link_libraries(${TARGET} PRIVATE ${DEPS} qel_test_support GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${TARGET} PRIVATE QEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${TARGET} DISCOVERY_TIMEOUT 60)
+  # gtest_discover_tests passes a property value on as separate words, so a list of labels is set by a script
+  # of our own that runs after the discovered tests are added.
+  list(REMOVE_ITEM LABELS "")
+  set(_script ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_labels.cmake)
+  file(WRITE ${_script} "if(${TARGET}_TESTS)\n  set_tests_properties(\${${TARGET}_TESTS} PROPERTIES LABELS \"${LABELS}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
 endfunction()
