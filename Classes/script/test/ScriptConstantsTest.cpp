@@ -61,3 +61,14 @@ TEST_F(ScriptConstantsTest, SoundIdsAreReadOnlyNumbers)
     EXPECT_EQ(lua.number("someGlobal"), 5);
     EXPECT_EQ(lua.number("EM_Login_Bg"), 10001);
 }
+
+TEST_F(ScriptConstantsTest, DesignTableIndicesSkipTheBattlesOwnTables)
+{
+    EXPECT_EQ(lua.number("EnumStaticTable_Min"), 0);
+    EXPECT_EQ(lua.number("EnumStaticTable_PKpre"), 87);
+    EXPECT_EQ(lua.number("EnumStaticTable_WeeksPack"), 91);
+    EXPECT_EQ(lua.number("EnumStaticTable_Max"), 92);
+    lua.run("hidden = 0 for name, value in pairs(_G) do"
+            "  if name:find('^EnumStaticTable_') and value >= 88 and value <= 90 then hidden = hidden + 1 end end");
+    EXPECT_EQ(lua.number("hidden"), 0);
+}
