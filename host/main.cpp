@@ -8,8 +8,11 @@
 #include "HostOptions.h"
 #include "Scene.h"
 #include "Scheduler.h"
+#include "TQPath.h"
 
 #include <cstdio>
+#include <fstream>
+#include <memory>
 
 namespace {
 constexpr float kFrameTime = 1.0f / 60;
@@ -54,6 +57,36 @@ void deliver(const HostOptions::InputStep& step, float contentScale)
         break;
     }
 }
+// Every log line goes to standard error, and with --log also to the file.
+void installLog(const std::string& path)
+{
+    if (path.empty())
+        return;
+    auto file = std::make_shared<std::ofstream>(path, std::ios::app);
+    if (!*file) {
+        std::fprintf(stderr, "host: cannot open the log file %s\n", path.c_str());
+        return;
+    }
+    EngineLog::setSink([file](const std::string& line) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        *file << line << '\n';
+        file->flush();
+    });
+}
+
+// The resource folder defaults to the built demo resources; the store and download folders default to the
+// per-user data folder, outside the source tree.
+void installFolders(const HostOptions& options)
+{
+    TQPath* paths = TQPath::getSingleton();
+    paths->setResourcePath(options.resources().empty() ? QEL_DEMO_RESOURCES : options.resources().c_str());
+    if (!options.store().empty()) {
+        paths->setStorePath(options.store().c_str());
+        paths->setDownloadPath((options.store() + "/download").c_str());
+    }
+    EngineLog::log("host: resources %s, store %s", paths->m_resourcePath.getData(),
+                   paths->m_storePath.getData());
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -63,6 +96,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n%s\n", options.error().c_str(), HostOptions::usage(argv[0]).c_str());
         return 2;
     }
+    installLog(options.logFile());
+    installFolders(options);
     GLView* view = GLView::sharedOpenGLView();
     view->setFrameSize(static_cast<float>(options.width()), static_cast<float>(options.height()));
     view->setContentScaleFactor(options.contentScale());
