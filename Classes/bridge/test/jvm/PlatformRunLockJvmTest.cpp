@@ -36,16 +36,7 @@ TEST(PlatformRunLockJvmTest, EntriesQueuedFromFourJavaThreadsRunOnTheMainThreadI
 {
     Entry::mainThread = std::this_thread::get_id();
     PlatformRunLock::getSingleton()->init();
-    TestJvm::registerNative("com/qel/support/NativeThreads", "indexedCall", "(II)V",
-        reinterpret_cast<void*>(&queueFromJava));
-    JNIEnv* env = TestJvm::env();
-    jclass threads = TestJvm::findClass("com/qel/support/NativeThreads");
-    jmethodID run = env->GetStaticMethodID(threads, "runIndexed", "(II)I");
-    TestJvm::expectNoException("looking up runIndexed");
-    const jint failed = env->CallStaticIntMethod(threads, run, 4, 1000);
-    TestJvm::expectNoException("running the Java threads");
-    env->DeleteLocalRef(threads);
-    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(TestJvm::callFromJavaThreads(&queueFromJava, 4, 1000), 0);
     EXPECT_TRUE(Entry::runs.empty()); // nothing runs on the Java threads
 
     Scheduler::sharedScheduler()->tick(1.0f / 60);
