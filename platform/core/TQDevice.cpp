@@ -1,0 +1,6 @@
+// The device-service base.
+#include "TQDevice.h"
+
+TQDevice::TQDevice() = default;
+
+TQDevice::~TQDevice() = default;

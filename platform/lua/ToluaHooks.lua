@@ -1,0 +1,153 @@
+-- Generator hooks for tolua++5.1 (-L): handler arguments, and the rewrites that make every wrapper safe.
+--
+-- The generator writes the whole binding through writeto/write; these hooks collect that text and
+-- rewrite it before it reaches the file:
+--   * number arguments go through tolua_tonumber_as<T>, a saturating conversion, instead of raw casts;
+--   * a value argument (a Point, a const TQString&, ...) must also hold a live object: a voided
+--     userdata fails its test instead of being dereferenced;
+--   * objects are pushed with tolua_pushobject (engine objects are tracked so that their death voids
+--     the scripts' userdata) and member references with tolua_pushreference (they keep their owner's
+--     userdata alive and die with the owner);
+--   * a method tests self before it builds any argument, so nothing is built or taken (a handler
+--     handle) on the way to the "invalid 'self'" error;
+--   * every wrapper runs inside tolua_guarded, so no C++ exception reaches the Lua runtime;
+--   * collectors of value types that this binding does not register as classes are installed on
+--     their type, so a collected copy is freed with delete.
+
+_is_functions["LUA_FUNCTION"] = "tolua_isfunction"
+_to_functions["LUA_FUNCTION"] = "tolua_ref_function"
+
+local function fail(message)
+    error("#binding rewrite: " .. message)
+end
+
+local function replaceAll(text, pattern, replacement)
+    local result = string.gsub(text, pattern, replacement)
+    return result
+end
+
+-- Plain-text substitution, without pattern characters.
+local function plainReplace(text, from, to)
+    local parts = {}
+    local start = 1
+    while true do
+        local i, j = string.find(text, from, start, true)
+        if not i then break end
+        parts[#parts + 1] = string.sub(text, start, i - 1)
+        parts[#parts + 1] = to
+        start = j + 1
+    end
+    parts[#parts + 1] = string.sub(text, start)
+    return table.concat(parts)
+end
+
+local SELF_TEST = "#ifndef TOLUA_RELEASE\n  if %(!self%) tolua_error%(tolua_S,\"invalid 'self' in function '[^\n]-\", NULL%);\n#endif\n"
+
+-- Moves a method's self test right after the self conversion.
+local function selfFirst(chunk)
+    local selfStart, selfEnd = string.find(chunk, "\n  [^\n]-%* self = [^\n]-tolua_tousertype%(tolua_S,1,0%);\n")
+    if not selfStart then return chunk end
+    local testStart, testEnd = string.find(chunk, SELF_TEST, selfEnd + 1)
+    if not testStart then return chunk end -- accessors test self at once already
+    return string.sub(chunk, 1, selfEnd) .. string.sub(chunk, testStart, testEnd)
+        .. string.sub(chunk, selfEnd + 1, testStart - 1) .. string.sub(chunk, testEnd + 1)
+end
+
+local function rewritePushes(chunk)
+    local hasSelf = string.find(chunk, "\n  [^\n]-%* self = [^\n]-tolua_tousertype%(tolua_S,1,0%);") ~= nil
+    if hasSelf then
+        chunk = replaceAll(chunk, 'tolua_pushusertype%(tolua_S,%(void%*%)&([^,]+),("[^"]*")%)',
+            "tolua_pushreference(tolua_S,&%1,%2,self,1)")
+    end
+    chunk = replaceAll(chunk, 'tolua_pushusertype%(tolua_S,%(void%*%)([^,]+),("[^"]*")%)',
+        "tolua_pushobject(tolua_S,%1,%2)")
+    return chunk
+end
+
+-- Every wrapper becomes a guarded entry point around its generated body.
+local function guard(chunk)
+    return replaceAll(chunk, "^static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{",
+        "static int %1_unguarded(lua_State* tolua_S);\n"
+        .. "static int %1(lua_State* tolua_S) { return tolua_guarded(tolua_S, %1_unguarded); }\n"
+        .. "static int %1_unguarded(lua_State* tolua_S)\n{")
+end
+
+local function rewriteFunctions(text)
+    local pieces = {}
+    local start = 1
+    while true do
+        local i = string.find(text, "\nstatic int [%w_]+%s*%(lua_State%* tolua_S%)\n{", start)
+        if not i then break end
+        pieces[#pieces + 1] = string.sub(text, start, i)
+        local nextStart = string.find(text, "\nstatic int [%w_]+%s*%(lua_State%* tolua_S%)\n{", i + 1)
+            or string.find(text, "\n/%* Open function %*/", i + 1) or (#text + 1)
+        local chunk = string.sub(text, i + 1, nextStart - 1)
+        chunk = guard(rewritePushes(selfFirst(chunk)))
+        pieces[#pieces + 1] = chunk
+        start = nextStart
+    end
+    pieces[#pieces + 1] = string.sub(text, start)
+    return table.concat(pieces)
+end
+
+-- Collectors the generator wrote for value copies of types it registers no class for.
+local function installCollectors(text)
+    local lines = {}
+    for ctype, collector in pairs(_collect or {}) do
+        local _, uses = string.gsub(text, collector .. "[^%w_]", "")
+        if uses == 1 then
+            lines[#lines + 1] = ' tolua_setcollector(tolua_S,"' .. ctype .. '",' .. collector .. ');\n'
+        end
+    end
+    table.sort(lines)
+    if #lines == 0 then return text end
+    local anchor = " tolua_reg_types(tolua_S);\n"
+    if not string.find(text, anchor, 1, true) then fail("no type registration to install collectors after") end
+    return plainReplace(text, anchor, anchor .. table.concat(lines))
+end
+
+local function rewrite(text)
+    text = plainReplace(text, '#include "tolua++.h"\n', '#include "tolua++.h"\n#include "ToluaRuntime.h"\n')
+    text = plainReplace(text, "*((LUA_FUNCTION*)  tolua_ref_function(", "(tolua_ref_function(")
+    text = replaceAll(text, "%(([%w_:%s]+)%)%s*tolua_tonumber%(", "tolua_tonumber_as<%1>(")
+    text = replaceAll(text, "%(tolua_isvaluenil%(tolua_S,(%-?%d+),&tolua_err%) || !tolua_isusertype%(",
+        "(tolua_isvaluenil(tolua_S,%1,&tolua_err) || !tolua_isvalueusertype(")
+    text = rewriteFunctions(text)
+    text = installCollectors(text)
+
+    if string.find(text, "%)%s*tolua_tonumber%(") then fail("a raw number cast is left") end
+    if string.find(text, "tolua_pushusertype%(tolua_S,%(void%*%)") then fail("an object push is left") end
+    if string.find(text, "LUA_FUNCTION%*") then fail("a handler conversion is left") end
+    return text
+end
+
+-- Collect the generator's output and write the rewritten text when the file is closed.
+local outputPath = nil
+local collected = {}
+local collector = {}
+-- The generator's loader gives every vararg function its arguments as the table 'arg'.
+function collector:write(...)
+    for i = 1, arg.n do
+        collected[#collected + 1] = tostring(arg[i])
+    end
+    return true
+end
+function collector:flush() return true end
+
+function writeto(name)
+    if name ~= nil then
+        outputPath = name
+        collected = {}
+        _OUTPUT = collector
+        return true
+    end
+    if outputPath == nil then return true end
+    local text = rewrite(table.concat(collected))
+    local file, message = io.open(outputPath, "w")
+    if not file then fail(message) end
+    file:write(text)
+    file:close()
+    outputPath = nil
+    _OUTPUT = io.stdout
+    return true
+end

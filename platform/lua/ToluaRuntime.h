@@ -1,0 +1,102 @@
+// Our additions to the tolua++ runtime, called by the generated wrappers (see ToluaHooks.lua).
+#pragma once
+
+#include "EngineObject.h"
+#include "LuaObjectRegistry.h"
+
+#include <tolua++.h>
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <limits>
+#include <type_traits>
+
+// The type of a script handler argument; a wrapper hands the native setter its int handle.
+typedef int LUA_FUNCTION;
+
+// Handler test: passes only for a function (nil fails, as for every value argument).
+int tolua_isfunction(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
+// Takes the function at lo into the handler registry; the handle is never 0.
+int tolua_ref_function(lua_State* L, int lo, int def);
+// Test of a value argument: the type test, and the userdata must still hold an object (a voided
+// one, whose object died, fails instead of being dereferenced).
+int tolua_isvalueusertype(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
+// Makes the collector of type free the copies the scripts own, for a type this binding does not
+// register as a class.
+void tolua_setcollector(lua_State* L, const char* type, lua_CFunction collector);
+
+// A script number as T, with no undefined conversion: integers are truncated toward zero and held
+// to T's range (NaN gives 0); floating types are narrowed.
+template <class T>
+inline T tolua_numberas(lua_Number value)
+{
+    if constexpr (std::is_integral_v<T>) {
+        if (std::isnan(value))
+            return 0;
+        constexpr double lowest = static_cast<double>(std::numeric_limits<T>::min());
+        // The first value above T's range, 2^digits: max + 1 rounds to it for every width.
+        constexpr double beyond = static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
+        if (value < lowest)
+            return std::numeric_limits<T>::min();
+        if (value >= beyond)
+            return std::numeric_limits<T>::max();
+        return static_cast<T>(value);
+    } else {
+        return static_cast<T>(value);
+    }
+}
+
+template <class T>
+inline T tolua_tonumber_as(lua_State* L, int narg, lua_Number def)
+{
+    return tolua_numberas<T>(tolua_tonumber(L, narg, def));
+}
+
+// Pushes an object (nil for null, and for a type that was never registered, where the runtime
+// would push nothing); an engine object is tracked so that its death voids the scripts' userdata.
+template <class T>
+inline void tolua_pushobject(lua_State* L, T* value, const char* type)
+{
+    using Plain = std::remove_cv_t<T>;
+    int top = lua_gettop(L);
+    tolua_pushusertype(L, const_cast<Plain*>(value), type);
+    if (lua_gettop(L) == top) {
+        lua_pushnil(L);
+        return;
+    }
+    if constexpr (std::is_base_of_v<EngineObject, Plain>) {
+        if (value)
+            LuaObjectRegistry::bind(L, -1, const_cast<Plain*>(value));
+    }
+}
+
+// Pushes a reference into the object at ownerIndex: the userdata keeps the owner's userdata alive,
+// and is voided when an engine-object owner dies.
+template <class T, class Owner>
+inline void tolua_pushreference(lua_State* L, T* value, const char* type, Owner* owner, int ownerIndex)
+{
+    using PlainOwner = std::remove_cv_t<Owner>;
+    ownerIndex = ownerIndex > 0 ? ownerIndex : lua_gettop(L) + ownerIndex + 1;
+    tolua_pushobject(L, value, type);
+    if (!value)
+        return;
+    if constexpr (std::is_base_of_v<EngineObject, PlainOwner>)
+        LuaObjectRegistry::bind(L, -1, const_cast<PlainOwner*>(owner));
+    LuaObjectRegistry::keepAlive(L, -1, ownerIndex);
+}
+
+// Runs a generated wrapper body; a C++ exception becomes a script error instead of unwinding
+// through the Lua runtime.
+inline int tolua_guarded(lua_State* L, lua_CFunction body)
+{
+    char failure[256];
+    try {
+        return body(L);
+    } catch (const std::exception& e) {
+        std::snprintf(failure, sizeof failure, "%s", e.what());
+    } catch (...) {
+        std::snprintf(failure, sizeof failure, "unknown exception");
+    }
+    return luaL_error(L, "native error: %s", failure);
+}

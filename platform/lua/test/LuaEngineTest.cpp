@@ -1,0 +1,170 @@
+// The Lua engine: sources, globals and handlers through protected calls, with errors logged.
+#include "LuaEngine.h"
+#include "LuaHandlerRegistry.h"
+#include "LuaSnippet.h"
+
+#include "EngineLog.h"
+#include "ScriptEngineManager.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <functional>
+
+namespace {
+class LuaEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EngineLog::setEcho(false);
+        EngineLog::clearRecent();
+    }
+
+    // A handle for the function the expression gives, as a native setter would get it.
+    int handlerFor(const std::string& expression)
+    {
+        std::string chunk = "return " + expression;
+        lua_State* L = engine.luaState();
+        EXPECT_EQ(luaL_loadstring(L, chunk.c_str()), 0);
+        EXPECT_EQ(lua_pcall(L, 0, 1, 0), 0);
+        int handle = LuaHandlerRegistry::add(L, -1);
+        lua_pop(L, 1);
+        return handle;
+    }
+
+    LuaEngine engine;
+    LuaSnippet lua{engine.luaState()};
+};
+} // namespace
+
+TEST_F(LuaEngineTest, RunSourceRunsTextAndReportsFailures)
+{
+    EXPECT_EQ(engine.runSource("answer = 6 * 7"), 0);
+    EXPECT_EQ(lua.number("answer"), 42);
+
+    EXPECT_NE(engine.runSource("answer = = 1"), 0);
+    EXPECT_TRUE(EngineLog::contains("[LUA ERROR]"));
+    EXPECT_NE(engine.runSource(nullptr), 0);
+    EXPECT_EQ(lua_gettop(engine.luaState()), 0);
+}
+
+TEST_F(LuaEngineTest, ScriptErrorIsLoggedWithItsTraceback)
+{
+    EXPECT_NE(engine.runSource("local function inner() error('broken') end\nfunction outer() inner() end\nouter()"), 0);
+    EXPECT_TRUE(EngineLog::contains("broken"));
+    EXPECT_TRUE(EngineLog::contains("stack traceback"));
+    EXPECT_TRUE(EngineLog::contains("outer"));
+    EXPECT_EQ(lua_gettop(engine.luaState()), 0);
+}
+
+TEST_F(LuaEngineTest, PrecompiledChunkIsRefused)
+{
+    lua.run("ran = false; dumped = string.dump(function() ran = true end)");
+    std::string dumped = lua.text("dumped");
+    ASSERT_EQ(static_cast<unsigned char>(dumped[0]), 0x1B);
+
+    EXPECT_NE(engine.runSource(dumped.c_str()), 0);
+    EXPECT_EQ(lua.text("ran"), "false");
+    EXPECT_TRUE(EngineLog::contains("precompiled"));
+}
+
+TEST_F(LuaEngineTest, CallGlobalFunction)
+{
+    lua.run("calls = 0; function count() calls = calls + 1 end; function broken() error('no') end; notAFunction = 3");
+    EXPECT_EQ(engine.callGlobalFunction("count"), 0);
+    EXPECT_EQ(lua.number("calls"), 1);
+
+    EXPECT_NE(engine.callGlobalFunction("missing"), 0);
+    EXPECT_TRUE(EngineLog::contains("no global function 'missing'"));
+    EXPECT_NE(engine.callGlobalFunction("notAFunction"), 0);
+    EXPECT_NE(engine.callGlobalFunction("broken"), 0);
+    EXPECT_TRUE(EngineLog::contains("stack traceback"));
+    EXPECT_NE(engine.callGlobalFunction(nullptr), 0);
+    EXPECT_EQ(lua_gettop(engine.luaState()), 0);
+}
+
+TEST_F(LuaEngineTest, HandlerCallsPassTheirArgumentsAndAnswerTheFirstNumber)
+{
+    lua.run("function record(...) seen = table.concat({...}, ',') return 7 end");
+    int record = handlerFor("record");
+
+    struct Case {
+        std::function<int()> call;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {[&] { return engine.callHandler(record, 1); }, "1"},
+        {[&] { return engine.callHandlerWithInt(record, -2); }, "-2"},
+        {[&] { return engine.callHandlerWithTwoInts(record, 3, 4); }, "3,4"},
+        {[&] { return engine.callHandlerWithIntString(record, 5, "text"); }, "5,text"},
+        {[&] { return engine.callHandlerWithThreeInts(record, 6, 7, 8); }, "6,7,8"},
+        {[&] { return engine.callHandlerWithTwoIntsString(record, 9, 4, "word"); }, "9,4,word"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.call(), 7) << c.seen;
+        EXPECT_EQ(lua.text("seen"), c.seen);
+    }
+
+    EXPECT_EQ(engine.callHandlerWithInt(handlerFor("function() return 'seven' end"), 1), 0);
+    EXPECT_EQ(engine.callHandlerWithInt(handlerFor("function() return 1e20 end"), 1), 2147483647);
+    EXPECT_EQ(engine.callHandlerWithInt(handlerFor("function() end"), 1), 0);
+    EXPECT_EQ(lua_gettop(engine.luaState()), 0);
+}
+
+TEST_F(LuaEngineTest, HandlerRoundTripAndRelease)
+{
+    lua.run("function double(x) return x * 2 end");
+    int first = handlerFor("double");
+    int second = handlerFor("double");
+    EXPECT_NE(first, 0);
+    EXPECT_NE(second, 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(engine.callHandlerWithInt(first, 21), 42);
+
+    engine.releaseHandler(first);
+    EXPECT_FALSE(LuaHandlerRegistry::isLive(engine.luaState(), first));
+    EXPECT_EQ(engine.callHandlerWithInt(first, 21), 0);
+    EXPECT_TRUE(EngineLog::contains("no script handler"));
+    EXPECT_EQ(engine.callHandlerWithInt(second, 4), 8);
+
+    engine.releaseHandler(0);
+    engine.releaseHandler(12345);
+    EXPECT_EQ(engine.callHandlerWithInt(0, 1), 0);
+    EXPECT_EQ(LuaHandlerRegistry::liveCount(engine.luaState()), 1);
+}
+
+TEST_F(LuaEngineTest, ScriptErrorInsideHandlerIsLoggedAndTheCallerGoesOn)
+{
+    lua.run("function fails(tag) error('handler ' .. tag .. ' broke') end");
+    int handle = handlerFor("fails");
+    EXPECT_EQ(engine.callHandlerWithInt(handle, 5), 0);
+    EXPECT_TRUE(EngineLog::contains("handler 5 broke"));
+    EXPECT_TRUE(EngineLog::contains("stack traceback"));
+    // The handler stays usable, and the state is clean.
+    EXPECT_EQ(engine.callHandlerWithInt(handle, 6), 0);
+    EXPECT_TRUE(EngineLog::contains("handler 6 broke"));
+    EXPECT_EQ(lua_gettop(engine.luaState()), 0);
+}
+
+TEST_F(LuaEngineTest, InstallingTwiceIsHarmlessAndDestructionUninstalls)
+{
+    auto* other = new LuaEngine();
+    ScriptEngineManager::sharedManager()->setScriptEngine(other);
+    ScriptEngineManager::sharedManager()->setScriptEngine(other);
+    EXPECT_EQ(ScriptEngineManager::current(), other);
+    delete other;
+    EXPECT_EQ(ScriptEngineManager::current(), nullptr);
+}
+
+TEST_F(LuaEngineTest, DefaultEngineIsSharedUntilPurged)
+{
+    LuaEngine* shared = LuaEngine::defaultEngine();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(LuaEngine::defaultEngine(), shared);
+    ScriptEngineManager::sharedManager()->setScriptEngine(shared);
+    LuaEngine::purgeDefaultEngine();
+    EXPECT_EQ(ScriptEngineManager::current(), nullptr);
+    LuaEngine* again = LuaEngine::defaultEngine();
+    ASSERT_NE(again, nullptr);
+    LuaEngine::purgeDefaultEngine();
+}

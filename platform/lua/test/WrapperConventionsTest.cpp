@@ -1,0 +1,184 @@
+// The generated wrappers' conventions, driven from scripts through the tests' own fixture binding.
+#include "BindingFixture.h"
+#include "LuaEngine.h"
+#include "LuaHandlerRegistry.h"
+#include "LuaObjectRegistry.h"
+#include "LuaSnippet.h"
+
+#include "EngineLog.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <tolua++.h>
+
+#include <cmath>
+#include <string>
+
+TOLUA_API int tolua_bindingfixture_open(lua_State* L);
+
+namespace {
+class WrapperConventionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EngineLog::setEcho(false);
+        tolua_bindingfixture_open(engine.luaState());
+        probe = new Probe();
+        Probe::current() = probe;
+        lua.run("p = Probe:getCurrent()");
+    }
+    void TearDown() override
+    {
+        Probe::current() = nullptr;
+        if (probe)
+            probe->release();
+    }
+
+    // Destroys the probe natively, as its owner would.
+    void destroyProbe()
+    {
+        probe->release();
+        probe = nullptr;
+        Probe::current() = nullptr;
+    }
+
+    lua_State* state() { return engine.luaState(); }
+
+    LuaEngine engine;
+    LuaSnippet lua{engine.luaState()};
+    Probe* probe = nullptr;
+};
+} // namespace
+
+TEST_F(WrapperConventionsTest, NumberConversionsSaturateAndTruncate)
+{
+    struct Case {
+        const char* value;
+        int asInt;
+        unsigned int asUnsigned;
+        unsigned char asByte;
+        short asShort;
+    };
+    const Case cases[] = {
+        {"0/0", 0, 0, 0, 0},
+        {"1/0", 2147483647, 4294967295u, 255, 32767},
+        {"-1/0", -2147483647 - 1, 0, 0, -32768},
+        {"1e20", 2147483647, 4294967295u, 255, 32767},
+        {"-5", -5, 0, 0, -5},
+        {"3.9", 3, 3, 3, 3},
+        {"-3.9", -3, 0, 0, -3},
+        {"300", 300, 300, 255, 300},
+        {"70000", 70000, 70000, 255, 32767},
+        {"'12'", 12, 12, 12, 12},
+    };
+    for (const Case& c : cases) {
+        std::string v = c.value;
+        lua.run("p:setInt(" + v + ") p:setUnsigned(" + v + ") p:setByte(" + v + ") p:setShort(" + v + ")");
+        EXPECT_EQ(probe->intValue, c.asInt) << v;
+        EXPECT_EQ(probe->unsignedValue, c.asUnsigned) << v;
+        EXPECT_EQ(probe->byteValue, c.asByte) << v;
+        EXPECT_EQ(probe->shortValue, c.asShort) << v;
+    }
+    lua.run("p:setFloat(1e300)");
+    EXPECT_TRUE(std::isinf(probe->floatValue));
+    lua.run("p:setFloat(0.5)");
+    EXPECT_EQ(probe->floatValue, 0.5f);
+}
+
+TEST_F(WrapperConventionsTest, ArgumentTestsRaiseTheArgumentError)
+{
+    std::string tooMany = lua.error("p:setInt(1, 2)");
+    EXPECT_NE(tooMany.find("error in function 'setInt'."), std::string::npos) << tooMany;
+    std::string wrongType = lua.error("p:setInt({})");
+    EXPECT_NE(wrongType.find("argument #2 is 'table'; 'number' expected."), std::string::npos) << wrongType;
+    EXPECT_NE(lua.error("p:setInt(nil)").find("error in function 'setInt'."), std::string::npos);
+    EXPECT_NE(lua.error("Probe.setInt()").find("error in function 'setInt'."), std::string::npos);
+    EXPECT_EQ(probe->intValue, 0);
+}
+
+TEST_F(WrapperConventionsTest, NilSelfRaisesTheObjectErrorBeforeAnyArgumentIsBuilt)
+{
+    std::string message = lua.error("Probe.setName(nil, 'text')");
+    EXPECT_NE(message.find("invalid 'self' in function 'setName'"), std::string::npos) << message;
+
+    // A handler setter takes no handle when self is nil, so none is left behind.
+    message = lua.error("Probe.setHandler(nil, function() end)");
+    EXPECT_NE(message.find("invalid 'self' in function 'setHandler'"), std::string::npos) << message;
+    EXPECT_EQ(LuaHandlerRegistry::liveCount(state()), 0);
+}
+
+TEST_F(WrapperConventionsTest, HandlerArgumentBecomesALiveHandle)
+{
+    lua.run("p:setHandler(function(tag) return tag + 100 end)");
+    ASSERT_NE(probe->handler, 0);
+    EXPECT_EQ(engine.callHandlerWithInt(probe->handler, 5), 105);
+    engine.releaseHandler(probe->handler);
+    EXPECT_EQ(LuaHandlerRegistry::liveCount(state()), 0);
+
+    std::string message = lua.error("p:setHandler(nil)");
+    EXPECT_NE(message.find("argument #2 is 'nil'; 'value' expected."), std::string::npos) << message;
+    for (const char* notAFunction : {"3", "'text'", "{}"}) {
+        message = lua.error(std::string("p:setHandler(") + notAFunction + ")");
+        EXPECT_NE(message.find("'LUA_FUNCTION' expected."), std::string::npos) << notAFunction << ": " << message;
+    }
+    EXPECT_EQ(LuaHandlerRegistry::liveCount(state()), 0);
+}
+
+TEST_F(WrapperConventionsTest, ObjectDestroyedNativelyGivesInvalidSelf)
+{
+    lua.run("pos = p:getPosition()");
+    destroyProbe();
+
+    std::string message = lua.error("p:getInt()");
+    EXPECT_NE(message.find("invalid 'self' in function 'getInt'"), std::string::npos) << message;
+    // A reference into the dead object is void too, and fails as a value argument.
+    message = lua.error("return pos.x");
+    EXPECT_NE(message.find("invalid 'self' in accessing variable 'x'"), std::string::npos) << message;
+    EXPECT_EQ(LuaObjectRegistry::boundCount(state()), 0);
+
+    // A new object, even at the same address, gets a live userdata of its own.
+    probe = new Probe();
+    Probe::current() = probe;
+    lua.run("q = Probe:getCurrent(); q:setInt(8)");
+    EXPECT_EQ(probe->intValue, 8);
+    message = lua.error("q:setPosition(pos)");
+    EXPECT_NE(message.find("error in function 'setPosition'."), std::string::npos) << message;
+}
+
+TEST_F(WrapperConventionsTest, ReferenceResultFollowsItsObject)
+{
+    lua.run("pos = p:getPosition()");
+    probe->position = Point(4, 5);
+    EXPECT_EQ(lua.number("pos.x"), 4);
+    lua.run("pos.y = 9");
+    EXPECT_EQ(probe->position.y, 9);
+    lua.run("p:setPosition(Point(1, 2))");
+    EXPECT_EQ(probe->position, Point(1, 2));
+}
+
+TEST_F(WrapperConventionsTest, MemberReferenceKeepsAScriptOwnedOwnerAlive)
+{
+    lua.run("member = Holder().point; collectgarbage('collect'); collectgarbage('collect')");
+    EXPECT_EQ(Holder::alive(), 1);
+    lua.run("member.x = 3");
+    EXPECT_EQ(lua.number("member.x"), 3);
+
+    // The member's userdata goes first, then the owner it kept (a weak table needs a few cycles).
+    lua.run("member = nil; for i = 1, 4 do collectgarbage('collect') end");
+    EXPECT_EQ(Holder::alive(), 0);
+}
+
+TEST_F(WrapperConventionsTest, ScriptOwnedObjectsAreCollected)
+{
+    lua.run("local a = Holder() local b = Holder:new_local() a, b = nil, nil collectgarbage('collect')");
+    EXPECT_EQ(Holder::alive(), 0);
+    std::string message = lua.error("Holder:new_local(1)");
+    EXPECT_NE(message.find("error in function 'new'."), std::string::npos) << message;
+}
+
+TEST_F(WrapperConventionsTest, NativeExceptionBecomesAScriptError)
+{
+    std::string message = lua.error("p:fail()");
+    EXPECT_NE(message.find("native error: probe failed"), std::string::npos) << message;
+    EXPECT_EQ(lua.number("1 + 1"), 2);
+}
