@@ -1,7 +1,9 @@
 // Global's time, number, store, connection and Lua hand-over operations, and the block writer of files.
 #include "Global.h"
 
+#include "Director.h"
 #include "EngineLog.h"
+#include "FrameListener.h"
 #include "ScriptEngine.h"
 #include "ScriptEngineManager.h"
 #include "TQDataTransThread.h"
@@ -15,6 +17,8 @@
 #include <lua.hpp>
 
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
@@ -29,6 +33,18 @@ namespace {
 const unsigned int kBlockSize = 1024;
 
 TQDataTransThread* s_mainTrans = nullptr;
+
+bool s_uiScaleComputed = false;
+Point s_uiScale;
+
+// Publishes the record once the frame's input, timers and scripts have run.
+class PublishAfterEachFrame : public FrameListener {
+public:
+    void beginDraw() override {}
+    void endDraw() override { Global::publishUserInfo(); }
+};
+
+PublishAfterEachFrame s_publisher;
 
 // A store name stays inside the store: not empty, not absolute, no ".." component.
 bool isStoreName(const char* name)
@@ -138,11 +154,49 @@ bool writeFileData(const char* path, const char* bytes, unsigned int length)
     return written;
 }
 
+Point uiScale()
+{
+    if (s_uiScaleComputed)
+        return s_uiScale;
+    const Size window = Director::sharedDirector()->getWinSize();
+    const float w = window.width;
+    const float h = window.height;
+    const float a = w / 480.0f * 960.0f / 1334.0f;
+    const float b = h / 320.0f * 640.0f / 750.0f;
+    const float s = b < a ? b : a;
+    // Before the window exists there is nothing to scale to; keeping that would zero every layout.
+    if (w > 0 && h > 0) {
+        s_uiScale = Point(s, s);
+        s_uiScaleComputed = true;
+    }
+    return Point(s, s);
+}
+
 Global* Global::getSingleton()
 {
-    if (!_singleton)
+    if (!_singleton) {
         _singleton = new Global();
+        Director::sharedDirector()->addFrameListener(&s_publisher);
+    }
     return _singleton;
+}
+
+int Global::fontSizeMake(int n)
+{
+    const float size = engineScale() * static_cast<float>(n) * uiScale().y;
+    if (std::isnan(size))
+        return 0;
+    // INT_MAX is not a float; 2^31 is the first value past the range.
+    if (size >= 2147483648.0f)
+        return INT_MAX;
+    if (size <= -2147483648.0f)
+        return INT_MIN;
+    return static_cast<int>(size);
+}
+
+float Global::engineScale()
+{
+    return Director::sharedDirector()->getContentScaleFactor();
 }
 
 Global::Global() = default;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "EngineObject.h"
+#include "Geometry.h"
 #include "TQString.h"
 #include "_userInfo_.h"
 
@@ -11,6 +12,10 @@
 #include <vector>
 
 class TQDataTransThread;
+
+// The UI scale (s, s) from the Director's window size in points, computed at the first call that finds a
+// window and kept for the process. Design units become points by multiplying with s * 750 / 640.
+Point uiScale();
 
 // Appends the bytes to the file, creating it: whole blocks of 1024 bytes in one write, then the rest.
 // False when the file cannot be opened, a write comes up short or the data cannot be flushed; a length
@@ -25,7 +30,8 @@ bool writeData(FILE* file, const char* bytes, unsigned int length);
 class Global : public EngineObject {
 public:
     static Global* _singleton;
-    // The singleton, created on first use.
+    // The singleton, created on first use. Creating it lets the Director publish its record after
+    // every frame (UserInfoSnapshot).
     static Global* getSingleton();
 
     Global();
@@ -34,6 +40,13 @@ public:
     virtual bool getisInitLua() { return m_isInitLua; }
     virtual void setisInitLua(bool initLua) { m_isInitLua = initLua; }
 
+    // A copy of uiScale().
+    static Point scale() { return uiScale(); }
+    // The font size for n design points: (content scale * n) * s, truncated toward zero and held to
+    // the int range.
+    static int fontSizeMake(int n);
+    // The Director's content scale factor.
+    static float engineScale();
     static const char* getDefaultFontName() { return "ArialRoundedMTBold"; }
     // Wall-clock milliseconds.
     static long long currentTimeInMS();

@@ -1,5 +1,6 @@
 // The published copy of the player's record, read from other threads while the main thread publishes.
 #include "Global.h"
+#include "HeadlessDirector.h"
 #include "UserInfoSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +80,14 @@ TEST(UserInfoSnapshotTest, ReadersOnOtherThreadsNeverSeeAHalfWrittenRecord)
     EXPECT_EQ(torn.load(), 0);
     EXPECT_GT(reads.load(), 0);
     EXPECT_EQ(UserInfoSnapshot::read().idAccount, 20000);
+}
+
+TEST(UserInfoSnapshotTest, TheRecordIsPublishedAfterEveryFrame)
+{
+    HeadlessDirector director;
+    director.runScene();
+    Global::getSingleton()->m_userInfo = recordOf(7);
+    EXPECT_EQ(UserInfoSnapshot::read().idAccount, 0);
+    director.step();
+    EXPECT_EQ(UserInfoSnapshot::read().userName, recordOf(7).userName);
 }
