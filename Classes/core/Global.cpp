@@ -6,12 +6,14 @@
 #include "FrameListener.h"
 #include "ScriptEngine.h"
 #include "ScriptEngineManager.h"
+#include "SpriteFrameCache.h"
 #include "TQDataTransThread.h"
 #include "TQDirectory.h"
 #include "TQFile.h"
 #include "TQInputStream.h"
 #include "TQOutputStream.h"
 #include "TQPath.h"
+#include "TextureCache.h"
 #include "UserInfoSnapshot.h"
 
 #include <lua.hpp>
@@ -266,6 +268,15 @@ TQDataTransThread* Global::getMainTrans()
     if (!s_mainTrans)
         s_mainTrans = new TQDataTransThread();
     return s_mainTrans;
+}
+
+void Global::updateToClearMemory(bool flag, const char*, float)
+{
+    if (!flag)
+        return;
+    // Frames hold their textures, so they go first and free what only they kept.
+    SpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();
+    TextureCache::sharedTextureCache()->removeUnusedTextures();
 }
 
 void Global::platformLog(const char* text)
