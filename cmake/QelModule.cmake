@@ -1,12 +1,15 @@
 # qel_module: a folder's static library from its *.cpp files, and its test executable from test/*.cpp.
 #
-#   qel_module(NAME qel_engine DEPS <libs...> [TEST_DEPS <libs...>] [TEST_LABELS <labels...>])
+#   qel_module(NAME qel_engine DEPS <libs...> [TEST_DEPS <libs...>] [TEST_LABELS <labels...>] [STATIC])
+#
+# STATIC makes a static library even while the folder has no sources of its own (generated sources
+# are added to it afterwards).
 #
 # Every test case runs in its own process (gtest_discover_tests), so singletons start fresh.
 function(qel_module)
-  cmake_parse_arguments(M "" "NAME" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
+  cmake_parse_arguments(M "STATIC" "NAME" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  if(_sources)
+  if(_sources OR M_STATIC)
     add_library(${M_NAME} STATIC ${_sources})
     target_include_directories(${M_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
@@ -30,7 +33,8 @@ function(qel_module_tests NAME)
   endif()
   file(GLOB _jvm_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/jvm/*.cpp)
   if(_jvm_tests)
-    _qel_test_executable(${NAME}_jvm_tests "${_jvm_tests}" "${T_DEPS};qel_test_jvm" "${NAME};${T_LABELS};jvm;no-sanitizer")
+    # Not the folder's own labels: a VM never runs under a sanitizer, also not under `make tsan` (label threads).
+    _qel_test_executable(${NAME}_jvm_tests "${_jvm_tests}" "${T_DEPS};qel_test_jvm" "${NAME};jvm;no-sanitizer")
   endif()
 endfunction()
 

@@ -11,6 +11,7 @@
 --   * a method tests self before it builds any argument, so nothing is built or taken (a handler
 --     handle) on the way to the "invalid 'self'" error;
 --   * every wrapper runs inside tolua_guarded, so no C++ exception reaches the Lua runtime;
+--   * a read-only global variable refuses assignment instead of being hidden by a plain value;
 --   * collectors of value types that this binding does not register as classes are installed on
 --     their type, so a collected copy is freed with delete.
 
@@ -114,6 +115,9 @@ local function rewrite(text)
         "(tolua_isvaluenil(tolua_S,%1,&tolua_err) || !tolua_isvalueusertype(")
     text = rewriteFunctions(text)
     text = installCollectors(text)
+    local globals = " tolua_beginmodule(tolua_S,NULL);\n"
+    if not string.find(text, globals, 1, true) then fail("no global module") end
+    text = plainReplace(text, globals, globals .. " tolua_refusereadonly(tolua_S);\n")
 
     if string.find(text, "%)%s*tolua_tonumber%(") then fail("a raw number cast is left") end
     if string.find(text, "tolua_pushusertype%(tolua_S,%(void%*%)") then fail("an object push is left") end

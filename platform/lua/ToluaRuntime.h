@@ -25,6 +25,9 @@ int tolua_isvalueusertype(lua_State* L, int lo, const char* type, int def, tolua
 // Makes the collector of type free the copies the scripts own, for a type this binding does not
 // register as a class.
 void tolua_setcollector(lua_State* L, const char* type, lua_CFunction collector);
+// Makes an assignment to a read-only variable (a getter and no setter) of the module on top of the
+// stack an error; the runtime alone would store a plain value that hides the variable.
+void tolua_refusereadonly(lua_State* L);
 
 // A script number as T, with no undefined conversion: integers are truncated toward zero and held
 // to T's range (NaN gives 0); floating types are narrowed.

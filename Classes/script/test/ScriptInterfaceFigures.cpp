@@ -1,0 +1,315 @@
+// The figures of the whole script interface, in registration order.
+#include "ScriptInterfaceFigures.h"
+
+namespace {
+ExpectedEntry named(ExpectedEntry::Kind kind, const std::string& name)
+{
+    ExpectedEntry entry;
+    entry.kind = kind;
+    entry.name = name;
+    return entry;
+}
+
+ExpectedEntry constants(std::vector<ExpectedConstant> family)
+{
+    ExpectedEntry entry = named(ExpectedEntry::Constants, family.front().name);
+    entry.constants = std::move(family);
+    return entry;
+}
+
+// prefix0 .. prefix(count - 1), each with its number as value.
+ExpectedEntry numbered(const std::string& prefix, int count)
+{
+    std::vector<ExpectedConstant> family;
+    for (int n = 0; n < count; ++n)
+        family.push_back({prefix + std::to_string(n), n});
+    return constants(std::move(family));
+}
+
+ExpectedEntry cls(const std::string& name, int functions, int variables = 0)
+{
+    ExpectedEntry entry = named(ExpectedEntry::Class, name);
+    entry.functions = functions;
+    entry.variables = variables;
+    return entry;
+}
+
+struct RecordClass {
+    const char* name;
+    int getters;
+};
+
+// The bound design-table record classes, in registration order, with their getter counts.
+const RecordClass kRecordClasses[] = {
+    {"TablePkpre", 5},
+    {"TableAdvancedUplev", 4},
+    {"TableNpcGuard", 7},
+    {"TableShop", 18},
+    {"TableBoxMatch", 4},
+    {"TableSuit", 10},
+    {"TableStartUplev", 5},
+    {"TableBuyNewtower", 3},
+    {"TableNewtower", 7},
+    {"TableGuardAnimal", 5},
+    {"TableTreasureUp", 30},
+    {"TableRuneLv", 3},
+    {"TableWingLv", 3},
+    {"TableSumSign", 3},
+    {"TableMonthPack", 4},
+    {"TableWeeksPack", 4},
+    {"TableLifetimePack", 3},
+    {"TableMonthSignIn", 3},
+    {"TableBabySystem", 4},
+    {"TablePayAlchemy", 3},
+    {"TableNotice", 5},
+    {"TableHallroadMonster", 4},
+    {"TableHallroadReset", 3},
+    {"TableHallroadReward", 23},
+    {"TableHallroadConfig", 7},
+    {"TableTower_Resetprice", 3},
+    {"TableTowerInfo", 6},
+    {"TableVip", 17},
+    {"TableUpEquip", 17},
+    {"TableRollAd", 7},
+    {"TableGiftType", 18},
+    {"TablePkRankingAward", 14},
+    {"TableReCheckpointCost", 5},
+    {"TableReEliteCost", 5},
+    {"TableMapGiftBox", 8},
+    {"TableLoadTxt", 2},
+    {"TablePkNpcTalk", 2},
+    {"TableOpenPetStore", 3},
+    {"TableOpenFunc", 11},
+    {"TableOperate", 6},
+    {"TableNewGuid", 3},
+    {"TableNpcTalkTemplate", 6},
+    {"TablePlotTemplate", 4},
+    {"TablePkTheRewTemplate", 13},
+    {"TablePkTalkTemplate", 3},
+    {"TableDailySignTemplate", 15},
+    {"TablePayPowerTime", 4},
+    {"TableMeetPlotTemplate", 4},
+    {"TableMeetTemplate", 31},
+    {"TableRankTemplate", 5},
+    {"TableRePKTemplate", 4},
+    {"TableEquipLvTemplate", 3},
+    {"TableEquipTemplate", 21},
+    {"TableTowlevelTemplate", 5},
+    {"TableTowardTemplate", 4},
+    {"TableRetowerTemplate", 4},
+    {"TableSkillTemplate", 14},
+    {"TableDailyTaskTemplate", 8},
+    {"TableAchieveTemplate", 24},
+    {"TablePetShopTemplate", 9},
+    {"TableSkillPoolTemplate", 19},
+    {"TableIllustrationtemplate", 6},
+    {"TablePetsTemplate", 39},
+    {"TablePetsExp", 4},
+    {"TableMonsterTemplate", 25},
+    {"TableItemTemplate", 33},
+    {"TableMapTemplate", 13},
+    {"TablePetsTalk", 7},
+    {"TableCheckpointTemplate", 9},
+    {"TableSubcheckpointTemplate", 19},
+    {"TableDropAwardTemplate", 7},
+    {"TableGlobalConfig", 3},
+    {"TableOpenBackPackTemplate", 3},
+    {"TableFateTemplate", 16},
+    {"TableUserOpenFunc", 4},
+    {"TableUserUplevOpen", 19},
+    {"TableCombatPoint", 5},
+    {"TablePayMoney", 12},
+    {"TableRobNpc", 17},
+    {"TableRobGoods", 7},
+    {"TablePurchasePrice", 4},
+    {"TablePetTear", 4},
+    {"TableBossInspire", 6},
+    {"TableBossAttribute", 16},
+};
+
+std::vector<ExpectedEntry> build()
+{
+    std::vector<ExpectedEntry> e;
+    e.push_back(named(ExpectedEntry::GlobalFunction, "writeFileData"));
+    e.push_back(constants({{"PlatformTypeWin32", 0}, {"PlatformTypeAndroid", 1}, {"PlatformTypeIos", 2}}));
+    e.push_back(numbered("EnumType9Atlas", 100));
+    e.push_back(cls("UserInfo", 0, 17));
+    e.push_back(cls("Global", 40, 1));
+    for (auto [name, count] : {std::pair{"IntObjectDictionary", 11}, {"Scheduler", 9}, {"DeviceManager", 7},
+             {"PlatformManager", 23}, {"TQActivityIndicator", 6}, {"TQAnimationNode", 6}, {"TQArmature", 17},
+             {"TQSpine", 7}, {"TQNavigationController", 14}, {"TQBaseScene", 4}, {"TQButton", 30}})
+        e.push_back(cls(name, count));
+    e.push_back(numbered("EnumDigitType", 24));
+    e.push_back(cls("TQDigitNode", 6));
+    e.push_back(constants({{"DragNodeStatusNULL", 0}, {"DragNodeStatusTimerStart", 1}, {"DragNodeStatusDragIng", 2}}));
+    for (auto [name, count] : {std::pair{"TQDragNode", 11}, {"TQEdit", 35}, {"TQImage", 10}, {"TQLabel", 6}, {"TQListBox", 15}})
+        e.push_back(cls(name, count));
+    e.push_back(constants({{"EnumMultiPageTypeLarge", 0}, {"EnumMultiPageTypeSmall", 1}}));
+    e.push_back(cls("TQMultiPage", 16));
+    e.push_back(constants({{"NavigateStyleRightToLeft", 0}, {"NavigateStyleLeftToRight", 1}, {"NavigateStyleBottomToTop", 2},
+        {"NavigateStyleTopToBottom", 3}, {"NavigateStyleScale", 4}, {"NavigateStyleNull", 5}}));
+    e.push_back(constants({{"TQReturnKeyDefault", 0}, {"TQReturnKeyGo", 1}, {"TQReturnKeyGoogle", 2}, {"TQReturnKeyJoin", 3},
+        {"TQReturnKeyNext", 4}, {"TQReturnKeyRoute", 5}, {"TQReturnKeySearch", 6}, {"TQReturnKeySend", 7},
+        {"TQReturnKeyYahoo", 8}, {"TQReturnKeyDone", 9}, {"TQReturnKeyEmergencyCall", 10}}));
+    e.push_back(constants({{"TQKeyboardTypeDefault", 0}, {"TQKeyboardTypeASCIICapable", 1},
+        {"TQKeyboardTypeNumbersAndPunctuation", 2}, {"TQKeyboardTypeURL", 3}, {"TQKeyboardTypeNumberPad", 4},
+        {"TQKeyboardTypePhonePad", 5}, {"TQKeyboardTypeNamePhonePad", 6}, {"TQKeyboardTypeEmailAddress", 7}}));
+    e.push_back(cls("TQNode", 29));
+    e.push_back(constants({{"EnumPgaeHintTypeHorizontal", 0}, {"EnumPageHintTypeVertical", 1}}));
+    e.push_back(cls("TQPageHint", 3));
+    e.push_back(cls("TQPageScrollBox", 15));
+    e.push_back(numbered("EnumProgressBarType", 27));
+    for (auto [name, count] : {std::pair{"TQProgressBar", 12}, {"TQRadioButton", 11}, {"TQRadioGroup", 13}})
+        e.push_back(cls(name, count));
+    e.push_back(constants({{"LuaRoleMoveBeing", 0}, {"LuaRoleMoveEnd", 1}}));
+    e.push_back(constants({{"EnumFrameAnchorCenter", 0}, {"EnumFrameAnchorFoot", 1}}));
+    e.push_back(cls("TQRole", 24));
+    e.push_back(cls("TQRoleNode", 4));
+    e.push_back(constants({{"Begin_Scroll", 0}, {"End_Scroll", 1}}));
+    for (auto [name, count] : {std::pair{"TQSlider", 0}, {"TQScrollBox", 31}, {"TQTable", 13}, {"TQTableCell", 6},
+             {"TQTableBox", 6}, {"TQTextAtlas", 0}, {"TQTextParserDelegate", 0}, {"TQTextBoxDelegate", 0},
+             {"TQTextBox", 26}, {"TQText", 25}, {"TQTextParser", 11}, {"TQTypeCast", 25}, {"TQWindow", 19}})
+        e.push_back(cls(name, count));
+    e.push_back(constants({{"LuaControllerEventPushEnded", 0}, {"LuaControllerEventPopBegan", 1},
+        {"LuaControllerEventAddEnded", 2}, {"LuaControllerEventRemoveBegan", 3}, {"LuaControllerEventBackToSelf", 4}}));
+    for (auto [name, count] : {std::pair{"TQWindowController", 8}, {"UpdateProcessor", 4}, {"LanguageTextParser", 4},
+             {"ChatProcessor", 13}, {"TQActionNode", 13}})
+        e.push_back(cls(name, count));
+    e.push_back(constants({{"ID_NO", 0}, {"ID_YES", 1}, {"ID_CANCEL", 2}}));
+    e.push_back(constants({{"EnumShowMessageType_OK", 0}, {"EnumShowMessageType_YESNO", 1},
+        {"EnumShowMessageType_YESNOCANCEL", 2}}));
+    e.push_back(cls("TQMessageBox", 6));
+    e.push_back(cls("TableBasic", 0));
+    e.push_back(constants({
+            {"EnumStaticTable_Min", 0},
+            {"EnumStaticTable_PetsTemplate", 1},
+            {"EnumStaticTable_PetsExp", 2},
+            {"EnumStaticTable_MonsterTemplate", 3},
+            {"EnumStaticTable_SkillTemplate", 4},
+            {"EnumStaticTable_EngravingTemplate", 5},
+            {"EnumStaticTable_ItemTemplate", 6},
+            {"EnumStaticTable_PetsTalk", 7},
+            {"EnumStaticTable_MapTemplate", 8},
+            {"EnumStaticTable_CheckpointTemplate", 9},
+            {"EnumStaticTable_SubcheckpointTemplate", 10},
+            {"EnumStaticTable_DropAwardTemplate", 11},
+            {"EnumStaticTable_GlobalConfig", 12},
+            {"EnumStaticTable_OpenBackPack", 13},
+            {"EnumStaticTable_FateTemplate", 14},
+            {"EnumStaticTable_illustration_template", 15},
+            {"EnumStaticTable_SkillPoolTemplate", 16},
+            {"EnumStaticTable_PetShopTemplate", 17},
+            {"EnumStaticTable_AchieveTemplate", 18},
+            {"EnumStaticTable_DailyTaskTemplate", 19},
+            {"EnumStaticTable_RetowerTemplate", 20},
+            {"EnumStaticTable_TowardTemplate", 21},
+            {"EnumStaticTable_TowlevelTemplate", 22},
+            {"EnumStaticTable_EquipTemplate", 23},
+            {"EnumStaticTable_EquipLvTemplate", 24},
+            {"EnumStaticTable_RePKTemplate", 25},
+            {"EnumStaticTable_RankTemplate", 26},
+            {"EnumStaticTable_MeetTemplate", 27},
+            {"EnumStaticTable_MeetPlotTemplate", 28},
+            {"EnumStaticTable_PayPowerTime", 29},
+            {"EnumStaticTable_UserOpenFunc", 30},
+            {"EnumStaticTable_UplevOpen", 31},
+            {"EnumStaticTable_CombatPoint", 32},
+            {"EnumStaticTable_DailySignIn", 33},
+            {"EnumStaticTable_PkTheRew", 34},
+            {"EnumStaticTable_PkTalk", 35},
+            {"EnumStaticTable_Plot", 36},
+            {"EnumStaticTable_NpcTalk", 37},
+            {"EnumStaticTable_NewGuid", 38},
+            {"EnumStaticTable_Operate", 39},
+            {"EnumStaticTable_OperFunction", 40},
+            {"EnumStaticTable_OpenPetStore", 41},
+            {"EnumStaticTable_BackgroundObject", 42},
+            {"EnumStaticTable_BuffPerformance", 43},
+            {"EnumStaticTable_Pk_NpcTalk", 44},
+            {"EnumStaticTable_Load_Txt", 45},
+            {"EnumStaticTable_StatusTemplate", 46},
+            {"EnumStaticTable_ReCheckpointCost", 47},
+            {"EnumStaticTable_ReEliteCost", 48},
+            {"EnumStaticTable_PkRankingAward", 49},
+            {"EnumStaticTable_RollAd", 50},
+            {"EnumStaticTable_UpEquip", 51},
+            {"EnumStaticTable_gift_type", 52},
+            {"EnumStaticTable_vip", 53},
+            {"EnumStaticTable_pay_money", 54},
+            {"EnumStaticTable_hallroad_config", 55},
+            {"EnumStaticTable_hallroad_reward", 56},
+            {"EnumStaticTable_hallroad_reset", 57},
+            {"EnumStaticTable_TowerInfo", 58},
+            {"EnumStaticTable_Tower_Resetprice", 59},
+            {"EnumStaticTable_hallroad_monster", 60},
+            {"EnumStaticTable_Notice", 61},
+            {"EnumStaticTable_PayAlchemy", 62},
+            {"EnumStaticTable_BabySystem", 63},
+            {"EnumStaticTable_MonthSignIn", 64},
+            {"EnumStaticTable_MonthPack", 65},
+            {"EnumStaticTable_LifetimePack", 66},
+            {"EnumStaticTable_RobNpc", 67},
+            {"EnumStaticTable_RobGoods", 68},
+            {"EnumStaticTable_SumSign", 69},
+            {"EnumStaticTable_WingLv", 70},
+            {"EnumStaticTable_RuneLv", 71},
+            {"EnumStaticTable_TreasureUp", 72},
+            {"EnumStaticTable_PurchasePrice", 73},
+            {"EnumStaticTable_GuardAnimal", 74},
+            {"EnumStaticTable_MapGiftBox", 75},
+            {"EnumStaticTable_Newtower", 76},
+            {"EnumStaticTable_BuyNewtower", 77},
+            {"EnumStaticTable_StartUplev", 78},
+            {"EnumStaticTable_PetTear", 79},
+            {"EnumStaticTable_BossInspire", 80},
+            {"EnumStaticTable_BossAttribute", 81},
+            {"EnumStaticTable_EquipSet", 82},
+            {"EnumStaticTable_KeyBoxMatch", 83},
+            {"EnumStaticTable_Shop", 84},
+            {"EnumStaticTable_NpcGuard", 85},
+            {"EnumStaticTable_AdvancedUplev", 86},
+            {"EnumStaticTable_PKpre", 87},
+            {"EnumStaticTable_WeeksPack", 91},
+            {"EnumStaticTable_Max", 92}}));
+    for (const RecordClass& record : kRecordClasses)
+        e.push_back(cls(record.name, record.getters));
+    e.push_back(cls("StaticTable", 13));
+    e.push_back(cls("BattleMessageProcessor", 10));
+    e.push_back(named(ExpectedEntry::SoundIds, "EM_Login_Bg"));
+    e.push_back(cls("AudioMgr", 19));
+    e.push_back(cls("TQVerbatimDisplayNode", 5));
+    e.push_back(constants({{"TouchesBegan", 0}, {"TouchesMoved", 1}, {"TouchesEnded", 2}}));
+    for (auto [name, count] : {std::pair{"TQSlideNode", 5}, {"BattleFigher", 9}, {"TQScrollTip", 9}, {"TQParticleNode", 2}})
+        e.push_back(cls(name, count));
+    e.push_back(constants({{"BattleModeNormal", 0}, {"BattlePk", 1}, {"BattleModeTopic", 2}, {"BattleModeTower", 3},
+        {"BattleModeCompare", 4}, {"BattleModeRob", 5}, {"BattleModeMaze", 6}, {"BattleModeFamilyCopy", 7},
+        {"BattleModeFamilyWar", 8}, {"BattleModeOther", 11}, {"BattleModeReport", 20}, {"BattleModeGuide", 21},
+        {"BattleModeResult", 22}, {"BattleModeView", 23}}));
+    e.push_back(cls("BattleScene", 9));
+    e.push_back(constants({{"TimeType_S", 0}, {"TimeType_M_S", 1}, {"TimeType_H_M_S", 2}, {"TimeType_D_H_M_S", 3}}));
+    for (auto [name, count] : {std::pair{"TQTimeNode", 6}, {"TQSecTimer", 7}, {"TQCallFuncN", 1}, {"TQDiffSpeedMap", 11},
+             {"EffectFactory", 0}, {"TQScissorNode", 1}, {"TQImageBatchNode", 1}, {"FilterWord", 5}, {"TQVideoNode", 8},
+             {"CHttpClient", 1}, {"AFKNode", 3}})
+        e.push_back(cls(name, count));
+    return e;
+}
+} // namespace
+
+const std::vector<ExpectedEntry>& scriptInterfaceFigures()
+{
+    static const std::vector<ExpectedEntry> figures = build();
+    return figures;
+}
+
+const std::vector<ExpectedConstant>& soundIdFigures()
+{
+    static const std::vector<ExpectedConstant> ids = {
+        {"EM_Login_Bg", 10001}, {"EM_MainSence_Bg", 10002}, {"EM_Copy_Bg", 10003}, {"EM_Battle_Bg", 10004},
+        {"EM_PetChurch_bg", 10005}, {"EM_PopCtrl_effect", 601}, {"EM_RepalceBg_effect", 602},
+        {"EM_button_click_effect", 603}, {"EM_woman_walk_effect", 604}, {"EM_man_walk_effect", 605},
+        {"EM_UseItem_Sure_effect", 606}, {"EM_UseItem_Faile_effect", 607}, {"EM_UserUpLevel_effect", 607},
+        {"EM_PetUpLevel_effect", 609}, {"EM_PetUpStar_effect", 610}, {"EM_BattleWin_effect", 611},
+        {"EM_BattleLost_effect", 612}, {"EM_Meet_effect", 613}, {"EM_AlchemyClick_effect", 614},
+        {"EM_GetItem_effect", 615}, {"EM_BuyPet_effect", 616}};
+    return ids;
+}

@@ -1,0 +1,34 @@
+// The script interface as a whole, in registration order: what tolua_scriptexport_open registers
+// once every class is bound. The census compares the registration with it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ExpectedConstant {
+    std::string name;
+    int value;
+};
+
+struct ExpectedEntry {
+    enum Kind { GlobalFunction, Constants, SoundIds, Class };
+    Kind kind = Class;
+    std::string name;
+    // Class: its function registrations and variables.
+    int functions = 0;
+    int variables = 0;
+    // Constants: the family in order.
+    std::vector<ExpectedConstant> constants;
+};
+
+// Every entry, in order.
+const std::vector<ExpectedEntry>& scriptInterfaceFigures();
+// The 21 sound ids, in order, with their values.
+const std::vector<ExpectedConstant>& soundIdFigures();
+
+// The totals of the whole interface.
+constexpr int kTypeNames = 178;
+constexpr int kClasses = 152;
+constexpr int kFunctionRegistrations = 1495;
+constexpr int kVariables = 39;
+constexpr int kConstants = 314;
