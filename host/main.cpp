@@ -1,11 +1,13 @@
 // The desktop host: opens the headless window, runs a demo scene for a number of frames at 1/60 s, replays the
 // input given on the command line and prints a summary.
+#include "AndroidStartup.h"
 #include "Application.h"
 #include "DemoLayer.h"
 #include "Director.h"
 #include "EngineLog.h"
 #include "GLView.h"
 #include "HostOptions.h"
+#include "JavaVirtualMachine.h"
 #include "Scene.h"
 #include "Scheduler.h"
 #include "TQPath.h"
@@ -98,6 +100,11 @@ int main(int argc, char** argv)
     }
     installLog(options.logFile());
     installFolders(options);
+    // The Android side first, as on a phone: the VM with the game's Java classes, then the library's entry points.
+    if (!AndroidStartup::start(JavaVirtualMachine::start(QEL_PLATFORM_JAR, {}))) {
+        std::fprintf(stderr, "host: the Java side did not start\n");
+        return 1;
+    }
     GLView* view = GLView::sharedOpenGLView();
     view->setFrameSize(static_cast<float>(options.width()), static_cast<float>(options.height()));
     view->setContentScaleFactor(options.contentScale());
