@@ -103,16 +103,21 @@ local function rewriteFunctions(text)
     return table.concat(pieces)
 end
 
+-- Adds lines right after the type registration of the open function.
+local function afterTypeRegistration(text, lines, purpose)
+    if #lines == 0 then return text end
+    local anchor = " tolua_reg_types(tolua_S);\n"
+    if not string.find(text, anchor, 1, true) then fail("no type registration to " .. purpose .. " after") end
+    return plainReplace(text, anchor, anchor .. table.concat(lines))
+end
+
 -- Every registered type gets the faster __index once its metatable exists.
 local function installFastIndex(text)
     local lines = {}
     for typeName in string.gmatch(text, ' tolua_usertype%(tolua_S,"([^"]+)"%);') do
         lines[#lines + 1] = ' tolua_fastindex(tolua_S,"' .. typeName .. '");\n'
     end
-    if #lines == 0 then return text end
-    local anchor = " tolua_reg_types(tolua_S);\n"
-    if not string.find(text, anchor, 1, true) then fail("no type registration to speed up") end
-    return plainReplace(text, anchor, anchor .. table.concat(lines))
+    return afterTypeRegistration(text, lines, "speed up lookups")
 end
 
 -- Collectors the generator wrote for value copies of types it registers no class for.
@@ -125,10 +130,7 @@ local function installCollectors(text)
         end
     end
     table.sort(lines)
-    if #lines == 0 then return text end
-    local anchor = " tolua_reg_types(tolua_S);\n"
-    if not string.find(text, anchor, 1, true) then fail("no type registration to install collectors after") end
-    return plainReplace(text, anchor, anchor .. table.concat(lines))
+    return afterTypeRegistration(text, lines, "install collectors")
 end
 
 local function rewrite(text)
