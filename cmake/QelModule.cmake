@@ -33,7 +33,8 @@ function(qel_module_tests NAME)
   endif()
   file(GLOB _jvm_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/jvm/*.cpp)
   if(_jvm_tests)
-    _qel_test_executable(${NAME}_jvm_tests "${_jvm_tests}" "${T_DEPS};qel_test_jvm" "${NAME};${T_LABELS};jvm;no-sanitizer")
+    # Not the folder's own labels: a VM never runs under a sanitizer, also not under `make tsan` (label threads).
+    _qel_test_executable(${NAME}_jvm_tests "${_jvm_tests}" "${T_DEPS};qel_test_jvm" "${NAME};jvm;no-sanitizer")
   endif()
 endfunction()
 

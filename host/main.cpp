@@ -1,23 +1,131 @@
-// The desktop host: starts the engine layer headless, runs a number of frames and prints a summary.
+// The desktop host: opens the headless window, runs a demo scene for a number of frames at 1/60 s, replays the
+// input given on the command line and prints a summary.
+#include "Application.h"
+#include "DemoLayer.h"
+#include "Director.h"
 #include "EngineLog.h"
+#include "GLView.h"
+#include "HostOptions.h"
+#include "Scene.h"
+#include "Scheduler.h"
+#include "TQPath.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
+#include <fstream>
+#include <memory>
+
+namespace {
+constexpr float kFrameTime = 1.0f / 60;
+
+class HostApplication : public Application {
+public:
+    bool didFinishLaunching() override
+    {
+        Director* director = Director::sharedDirector();
+        director->setOpenGLView(GLView::sharedOpenGLView());
+        director->setProjection(Director::Projection::TwoD);
+        director->setAnimationInterval(1.0 / 60);
+        director->setDepthTest(false);
+        director->setHighResolutionEnabled(true);
+        Scene* scene = Scene::node();
+        m_layer = DemoLayer::create();
+        scene->addChild(m_layer);
+        director->runWithScene(scene);
+        return true;
+    }
+    const DemoLayer* layer() const { return m_layer; }
+
+private:
+    DemoLayer* m_layer = nullptr;
+};
+
+void deliver(const HostOptions::InputStep& step, float contentScale)
+{
+    GLView* view = GLView::sharedOpenGLView();
+    int id = 0;
+    float x = step.point.x * contentScale;
+    float y = step.point.y * contentScale;
+    switch (step.kind) {
+    case HostOptions::InputKind::Touch:
+        view->handleTouches(step.phase, 1, &id, &x, &y);
+        break;
+    case HostOptions::InputKind::Text:
+        view->handleInsertText(step.text);
+        break;
+    case HostOptions::InputKind::DeleteBackward:
+        view->handleDeleteBackward();
+        break;
+    }
+}
+// Every log line goes to standard error, and with --log also to the file.
+void installLog(const std::string& path)
+{
+    if (path.empty())
+        return;
+    auto file = std::make_shared<std::ofstream>(path, std::ios::app);
+    if (!*file) {
+        std::fprintf(stderr, "host: cannot open the log file %s\n", path.c_str());
+        return;
+    }
+    EngineLog::setSink([file](const std::string& line) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        *file << line << '\n';
+        file->flush();
+    });
+}
+
+// The resource folder defaults to the built demo resources; the store and download folders default to the
+// per-user data folder, outside the source tree.
+void installFolders(const HostOptions& options)
+{
+    TQPath* paths = TQPath::getSingleton();
+    paths->setResourcePath(options.resources().empty() ? QEL_DEMO_RESOURCES : options.resources().c_str());
+    if (!options.store().empty()) {
+        paths->setStorePath(options.store().c_str());
+        paths->setDownloadPath((options.store() + "/download").c_str());
+    }
+    EngineLog::log("host: resources %s, store %s", paths->m_resourcePath.getData(),
+                   paths->m_storePath.getData());
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
-    int frames = 60;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            frames = std::atoi(argv[++i]);
-        } else {
-            std::fprintf(stderr, "usage: %s [--frames N]\n", argv[0]);
-            return 2;
-        }
+    HostOptions options;
+    if (!options.parse(argc, argv)) {
+        std::fprintf(stderr, "%s\n%s\n", options.error().c_str(), HostOptions::usage(argv[0]).c_str());
+        return 2;
     }
-    EngineLog::log("host: engine layer up, %d frames requested", frames);
-    std::printf("host: ran %d frames\n", frames);
+    installLog(options.logFile());
+    installFolders(options);
+    GLView* view = GLView::sharedOpenGLView();
+    view->setFrameSize(static_cast<float>(options.width()), static_cast<float>(options.height()));
+    view->setContentScaleFactor(options.contentScale());
+
+    HostApplication application;
+    if (!application.run()) {
+        std::fprintf(stderr, "host: the application did not launch\n");
+        return 1;
+    }
+    Director* director = Director::sharedDirector();
+    for (int frame = 1; frame <= options.frames(); ++frame) {
+        for (const HostOptions::InputStep& step : options.input())
+            if (step.frame == frame)
+                deliver(step, director->getContentScaleFactor());
+        director->mainLoop(kFrameTime);
+    }
+
+    Size points = director->getWinSize();
+    const DemoLayer* layer = application.layer();
+    std::printf("host: ran %llu frames at %dx%d pixels, content scale %g, window %gx%g points\n",
+                director->getFrameCount(), options.width(), options.height(),
+                static_cast<double>(director->getContentScaleFactor()), static_cast<double>(points.width),
+                static_cast<double>(points.height));
+    std::printf("host: timer fired %d times, %d touch events, marker at (%g, %g), typed \"%s\"\n",
+                layer->timerFirings(), layer->touchEvents(), static_cast<double>(layer->marker()->getPosition().x),
+                static_cast<double>(layer->marker()->getPosition().y), layer->typedText().c_str());
+    Director::purgeSharedDirector();
+    Scheduler::purgeSharedScheduler();
+    GLView::purgeSharedOpenGLView();
     return 0;
 }

@@ -3,16 +3,19 @@
 
 #include "AutoreleasePool.h"
 
+#include <atomic>
 #include <cassert>
 
 namespace {
-unsigned int g_nextObjectId = 1;
+// Atomic because Android threads build the entries of the cross-thread call queue while the main thread makes
+// objects of its own; counts stay main-thread operations.
+std::atomic<unsigned int> g_nextObjectId{1};
 EngineObject::DestroyHook g_destroyHook = nullptr;
 }
 
-EngineObject::EngineObject() : m_objectId(g_nextObjectId++) {}
+EngineObject::EngineObject() : m_objectId(g_nextObjectId.fetch_add(1, std::memory_order_relaxed)) {}
 
-EngineObject::EngineObject(const EngineObject&) : m_objectId(g_nextObjectId++) {}
+EngineObject::EngineObject(const EngineObject&) : m_objectId(g_nextObjectId.fetch_add(1, std::memory_order_relaxed)) {}
 
 EngineObject::~EngineObject()
 {

@@ -1,10 +1,10 @@
 // The string's operations on bytes, as one table, and its life as a retained object.
 #include "AutoreleasePool.h"
+#include "ParamName.h"
 #include "TQString.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -85,13 +85,7 @@ TEST_P(StringOperations, GivesTheExpectedResult)
     EXPECT_EQ(GetParam().run(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StringOperations, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, StringOperations, ::testing::ValuesIn(kCases), ParamName<Case>());
 
 TEST(TQStringCompare, IsByteExact)
 {

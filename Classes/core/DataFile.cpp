@@ -1,0 +1,77 @@
+// Key, naming and reading of the data files.
+#include "DataFile.h"
+
+#include "EngineLog.h"
+#include "FileUtils.h"
+#include "Md5.h"
+#include "TQInputStream.h"
+#include "TQPath.h"
+#include "Xxtea.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+
+#ifndef QEL_DATA_FILE_KEY
+#error "QEL_DATA_FILE_KEY must come from the build's DATA_FILE_KEY setting"
+#endif
+
+std::string DataFile::key()
+{
+    const char* fromEnvironment = std::getenv("DATA_FILE_KEY");
+    if (fromEnvironment && isValidKey(fromEnvironment))
+        return fromEnvironment;
+    if (fromEnvironment) {
+        static bool reported = false;
+        if (!reported)
+            EngineLog::log("DataFile: DATA_FILE_KEY in the environment is not three decimal digits; the built-in key is used");
+        reported = true;
+    }
+    return QEL_DATA_FILE_KEY;
+}
+
+bool DataFile::isValidKey(const char* key)
+{
+    if (!key)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(key[i])))
+            return false;
+    }
+    return key[3] == 0;
+}
+
+std::string DataFile::nameOf(const char* logicalName)
+{
+    Md5 digest;
+    digest.updateString(logicalName);
+    digest.md5Finalize();
+    return "common/config/" + digest.hexDigest();
+}
+
+TQString* DataFile::resolve(const char* logicalName)
+{
+    return TQPath::getResourceFile(nullptr, nameOf(logicalName).c_str());
+}
+
+TQInputStream* DataFile::streamWithBytes(const unsigned char* bytes, unsigned int length)
+{
+    const std::string k = key();
+    unsigned int plainLength = 0;
+    std::unique_ptr<unsigned char[]> plain(xxtea_decrypt(bytes, length, reinterpret_cast<const unsigned char*>(k.data()),
+                                                         static_cast<unsigned int>(k.size()), &plainLength));
+    if (!plain)
+        return nullptr;
+    TQInputStream* stream = new TQInputStream(plain.get(), plainLength);
+    stream->autorelease();
+    return stream;
+}
+
+TQInputStream* DataFile::streamWithFile(const char* fullPath)
+{
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> bytes(FileUtils::sharedFileUtils()->getFileData(fullPath, "rb", &size));
+    if (!bytes || size > 0xFFFFFFFFul)
+        return nullptr;
+    return streamWithBytes(bytes.get(), static_cast<unsigned int>(size));
+}

@@ -1,0 +1,177 @@
+// Engine benchmarks: a frame of a large scene (tick plus visit), scheduling churn inside one tick, touch dispatch
+// to many standard delegates, and many concurrent actions. Each also counts heap allocations per frame or event,
+// which must be 0 in the steady state.
+#include "Director.h"
+#include "GLView.h"
+#include "HeadlessDirector.h"
+#include "Layer.h"
+#include "MoveBy.h"
+#include "RepeatForever.h"
+#include "RotateBy.h"
+#include "Scene.h"
+#include "Scheduler.h"
+#include "SceneNode.h"
+#include "Sequence.h"
+#include "TouchDispatcher.h"
+#include "TouchSet.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+// Every allocation of the process is counted, so a benchmark can tell how many its measured work made.
+namespace {
+std::atomic<unsigned long long> g_allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+// Reports allocations per iteration and fails the benchmark when the steady state allocated.
+void reportAllocations(benchmark::State& state, unsigned long long before, const char* name)
+{
+    double perIteration = static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters[name] = perIteration;
+    if (perIteration > 0)
+        state.SkipWithError("the steady state allocated");
+}
+
+struct TickingNode : SceneNode {
+    void tick(float) { ++ticks; }
+    int ticks = 0;
+};
+
+void BM_FrameOfTenThousandNodes(benchmark::State& state)
+{
+    HeadlessDirector headless;
+    Scene* scene = headless.runScene();
+    // 100 groups of 100 nodes; every fifth node has a selector every frame.
+    int made = 0;
+    for (int g = 0; g < 100; ++g) {
+        SceneNode* group = SceneNode::node();
+        scene->addChild(group);
+        for (int i = 0; i < 99; ++i, ++made) {
+            auto* node = new TickingNode();
+            group->addChild(node, i % 3);
+            node->release();
+            if (made % 5 == 0)
+                node->schedule(scheduleSelector(&TickingNode::tick));
+        }
+    }
+    headless.step(2);
+    unsigned long long before = g_allocations.load();
+    for (auto _ : state)
+        headless.director()->mainLoop(HeadlessDirector::kFrameTime);
+    reportAllocations(state, before, "allocs/frame");
+}
+BENCHMARK(BM_FrameOfTenThousandNodes)->Unit(benchmark::kMicrosecond);
+
+// Inside one tick, a selector schedules n targets and then unschedules them all.
+struct Churner : EngineObject {
+    void churn(float)
+    {
+        Scheduler* scheduler = Scheduler::sharedScheduler();
+        for (EngineObject* target : targets)
+            scheduler->scheduleSelector(scheduleSelector(&Churner::idle), target, 0, false);
+        for (EngineObject* target : targets)
+            scheduler->unscheduleSelector(scheduleSelector(&Churner::idle), target);
+    }
+    void idle(float) {}
+    std::vector<EngineObject*> targets;
+};
+
+void BM_ScheduleAndUnscheduleInOneTick(benchmark::State& state)
+{
+    HeadlessDirector headless;
+    Churner churner;
+    for (int i = 0; i < state.range(0); ++i)
+        churner.targets.push_back(new Churner());
+    Scheduler::sharedScheduler()->scheduleSelector(scheduleSelector(&Churner::churn), &churner, 0, false);
+    for (auto _ : state)
+        Scheduler::sharedScheduler()->tick(HeadlessDirector::kFrameTime);
+    Scheduler::sharedScheduler()->unscheduleAllSelectorsForTarget(&churner);
+    for (EngineObject* target : churner.targets)
+        target->release();
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ScheduleAndUnscheduleInOneTick)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
+// A standard delegate that refreshes itself when drawn, as the widgets do, and leaves the touch for the others.
+struct ListeningLayer : Layer {
+    void registerWithTouchDispatcher() override
+    {
+        Director::sharedDirector()->getTouchDispatcher()->addStandardDelegate(this, -128);
+    }
+    void visit() override
+    {
+        Director::sharedDirector()->getTouchDispatcher()->refreshStandardDelegate(this);
+        Layer::visit();
+    }
+    void ccTouchesMoved(TouchSet* touches, TouchEvent*) override { moves += touches->count(); }
+    unsigned moves = 0;
+};
+
+void BM_TouchMoveToFiveHundredDelegates(benchmark::State& state)
+{
+    HeadlessDirector headless;
+    Scene* scene = headless.runScene();
+    std::vector<ListeningLayer*> layers;
+    for (int i = 0; i < 500; ++i) {
+        auto* layer = new ListeningLayer();
+        layer->setIsTouchEnabled(true);
+        scene->addChild(layer);
+        layer->release();
+        layers.push_back(layer);
+    }
+    headless.touchBegan(Point(10, 10));
+    headless.step(2);
+    // Two moves grow the view's double-buffered input queue to its working size.
+    float y = 10;
+    headless.touchMoved(Point(11, y));
+    headless.step();
+    headless.touchMoved(Point(12, y));
+    headless.step();
+    unsigned long long before = g_allocations.load();
+    for (auto _ : state) {
+        y = y > 300 ? 10 : y + 1;
+        headless.touchMoved(Point(11, y));
+        headless.step();
+    }
+    reportAllocations(state, before, "allocs/event");
+    if (layers.front()->moves != layers.back()->moves || layers.back()->moves == 0)
+        state.SkipWithError("not every delegate saw every move");
+}
+BENCHMARK(BM_TouchMoveToFiveHundredDelegates)->Unit(benchmark::kMicrosecond);
+
+void BM_FiveThousandConcurrentActions(benchmark::State& state)
+{
+    HeadlessDirector headless;
+    Scene* scene = headless.runScene();
+    // 2,500 nodes, each with an endless bob (a sequence of two moves) and an endless turn.
+    for (int i = 0; i < 2500; ++i) {
+        SceneNode* node = SceneNode::node();
+        scene->addChild(node);
+        auto* up = MoveBy::create(0.5f, Point(0, 10));
+        node->runAction(RepeatForever::create(Sequence::create({up, up->reverse()})));
+        node->runAction(RepeatForever::create(RotateBy::create(1, 360)));
+    }
+    headless.step(2);
+    unsigned long long before = g_allocations.load();
+    for (auto _ : state)
+        headless.step();
+    reportAllocations(state, before, "allocs/frame");
+}
+BENCHMARK(BM_FiveThousandConcurrentActions)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();

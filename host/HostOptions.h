@@ -1,0 +1,54 @@
+// The host's command line: window size, content scale, frame count, folders and files for later layers, and
+// input to replay (touches, typing, the delete key) at given frames.
+#pragma once
+
+#include "Geometry.h"
+#include "TouchEvent.h"
+
+#include <string>
+#include <vector>
+
+class HostOptions {
+public:
+    enum class InputKind { Touch, Text, DeleteBackward };
+    // Input delivered before the given frame (1 is the first); touches in screen points, y down.
+    struct InputStep {
+        int frame;
+        InputKind kind;
+        TouchPhase phase;
+        Point point;
+        std::string text;
+    };
+
+    // Reads the arguments after the program name; false for anything it does not understand, with error() set.
+    bool parse(int argc, const char* const argv[]);
+    const std::string& error() const { return m_error; }
+    static std::string usage(const std::string& program);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    float contentScale() const { return m_contentScale; }
+    int frames() const { return m_frames; }
+    const std::string& resources() const { return m_resources; }
+    const std::string& store() const { return m_store; }
+    const std::string& logFile() const { return m_logFile; }
+    const std::string& screenshot() const { return m_screenshot; }
+    const std::vector<InputStep>& input() const { return m_input; }
+
+private:
+    bool fail(const std::string& message);
+    bool parseSize(const std::string& text);
+    bool parseTouch(const std::string& text);
+    bool parseFrameAndRest(const std::string& text, int& frame, std::string& rest);
+
+    int m_width = 1334;
+    int m_height = 750;
+    float m_contentScale = 1;
+    int m_frames = 60;
+    std::string m_resources;
+    std::string m_store;
+    std::string m_logFile;
+    std::string m_screenshot;
+    std::vector<InputStep> m_input;
+    std::string m_error;
+};

@@ -1,0 +1,6 @@
+// Pauses inside sequences.
+#include "DelayTime.h"
+
+#include "Autoreleased.h"
+
+DelayTime* DelayTime::create(float duration) { return autoreleased(new DelayTime(duration)); }
