@@ -209,3 +209,34 @@ TEST_F(WrapperConventionsTest, ObjectTestsStillRefuseOtherTypesAfterPassing)
     message = lua.error("ProbeChild.childValue(p)");
     EXPECT_NE(message.find("error in function 'childValue'."), std::string::npos) << message;
 }
+
+TEST_F(WrapperConventionsTest, VariableAssignmentsConvertOrRaiseTheAssignmentError)
+{
+    struct Case {
+        const char* value;
+        int stored;
+    };
+    const Case numbers[] = {{"3.9", 3}, {"-3.9", -3}, {"'12'", 12}, {"1e20", 2147483647}, {"0/0", 0}};
+    for (const Case& c : numbers) {
+        lua.run(std::string("p.intValue = ") + c.value);
+        EXPECT_EQ(probe->intValue, c.stored) << c.value;
+        EXPECT_EQ(lua.number("p.intValue"), c.stored) << c.value;
+    }
+    for (const char* wrong : {"{}", "'text'", "nil", "true"}) {
+        std::string message = lua.error(std::string("p.intValue = ") + wrong);
+        EXPECT_NE(message.find("invalid type in variable assignment."), std::string::npos) << wrong << ": " << message;
+    }
+    EXPECT_EQ(probe->intValue, 0);
+
+    lua.run("p.name = 'player'");
+    EXPECT_EQ(probe->name, "player");
+    lua.run("p.name = 42");
+    EXPECT_EQ(probe->name, "42");
+    lua.run("p.name = nil");
+    EXPECT_EQ(probe->name, "");
+    EXPECT_NE(lua.error("p.name = {}").find("invalid type in variable assignment."), std::string::npos);
+
+    destroyProbe();
+    std::string message = lua.error("p.intValue = 1");
+    EXPECT_NE(message.find("invalid 'self' in accessing variable 'intValue'"), std::string::npos) << message;
+}
