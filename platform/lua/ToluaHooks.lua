@@ -3,6 +3,7 @@
 -- The generator writes the whole binding through writeto/write; these hooks collect that text and
 -- rewrite it before it reaches the file:
 --   * number arguments go through tolua_tonumber_as<T>, a saturating conversion, instead of raw casts;
+--   * the last-argument test and number pushes skip a call where they can;
 --   * objects find their methods and variable getters through a faster __index, and object tests
 --     remember the metatables that passed, per type text (the runtime's test looks up
 --     names and the class tree on every call);
@@ -140,6 +141,8 @@ local function rewrite(text)
     text = replaceAll(text, "%(tolua_isvaluenil%(tolua_S,(%-?%d+),&tolua_err%) || !tolua_isusertype%(",
         "(tolua_isvaluenil(tolua_S,%1,&tolua_err) || !tolua_isvalueusertype(")
     text = plainReplace(text, "!tolua_isusertype(tolua_S,", "!tolua_isusertype_cached(tolua_S,")
+    text = plainReplace(text, "!tolua_isnoobj(tolua_S,", "!tolua_isnoobj_fast(tolua_S,")
+    text = plainReplace(text, "tolua_pushnumber(tolua_S,", "lua_pushnumber(tolua_S,")
     text = rewriteFunctions(text)
     text = installCollectors(text)
     text = installFastIndex(text)

@@ -26,6 +26,11 @@ inline void* tolua_toself(lua_State* L)
         return *static_cast<void**>(userdata);
     return tolua_tousertype(L, 1, 0);
 }
+// The runtime's test that nothing follows the last argument, without a call when nothing does.
+inline int tolua_isnoobj_fast(lua_State* L, int lo, tolua_Error* err)
+{
+    return lua_gettop(L) < lo ? 1 : tolua_isnoobj(L, lo, err);
+}
 // Handler test: passes only for a function (nil fails, as for every value argument).
 int tolua_isfunction(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
 // Takes the function at lo into the handler registry; the handle is never 0.
