@@ -2,12 +2,15 @@
 // input given on the command line and prints a summary.
 #include "Application.h"
 #include "DemoLayer.h"
+#include "DemoPicture.h"
 #include "Director.h"
 #include "EngineLog.h"
 #include "GLView.h"
 #include "HostOptions.h"
+#include "PathResolver.h"
 #include "Scene.h"
 #include "Scheduler.h"
+#include "SoftwareRenderer.h"
 
 #include <cstdio>
 
@@ -25,6 +28,8 @@ public:
         director->setDepthTest(false);
         director->setHighResolutionEnabled(true);
         Scene* scene = Scene::node();
+        if (DemoPicture* picture = DemoPicture::create())
+            scene->addChild(picture);
         m_layer = DemoLayer::create();
         scene->addChild(m_layer);
         director->runWithScene(scene);
@@ -67,6 +72,10 @@ int main(int argc, char** argv)
     view->setFrameSize(static_cast<float>(options.width()), static_cast<float>(options.height()));
     view->setContentScaleFactor(options.contentScale());
 
+    PathResolver::shared().setRoot(PathResolver::Resources,
+                                   options.resources().empty() ? QEL_DEFAULT_RESOURCES : options.resources());
+    SoftwareRenderer::shared()->attachToDirector();
+
     HostApplication application;
     if (!application.run()) {
         std::fprintf(stderr, "host: the application did not launch\n");
@@ -89,8 +98,19 @@ int main(int argc, char** argv)
     std::printf("host: timer fired %d times, %d touch events, marker at (%g, %g), typed \"%s\"\n",
                 layer->timerFirings(), layer->touchEvents(), static_cast<double>(layer->marker()->getPosition().x),
                 static_cast<double>(layer->marker()->getPosition().y), layer->typedText().c_str());
+    int status = 0;
+    if (!options.screenshot().empty()) {
+        // The last drawn frame, as the window showed it.
+        if (SoftwareRenderer::shared()->frame().saveToPng(options.screenshot())) {
+            std::printf("host: screenshot saved to %s\n", options.screenshot().c_str());
+        } else {
+            std::fprintf(stderr, "host: the screenshot %s could not be written\n", options.screenshot().c_str());
+            status = 1;
+        }
+    }
+    SoftwareRenderer::purgeShared();
     Director::purgeSharedDirector();
     Scheduler::purgeSharedScheduler();
     GLView::purgeSharedOpenGLView();
-    return 0;
+    return status;
 }
