@@ -2,10 +2,18 @@
 // to many standard delegates, and many concurrent actions. Each also counts heap allocations per frame or event,
 // which must be 0 in the steady state.
 #include "Director.h"
+#include "GLView.h"
 #include "HeadlessDirector.h"
+#include "Layer.h"
+#include "MoveBy.h"
+#include "RepeatForever.h"
+#include "RotateBy.h"
 #include "Scene.h"
 #include "Scheduler.h"
 #include "SceneNode.h"
+#include "Sequence.h"
+#include "TouchDispatcher.h"
+#include "TouchSet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,6 +106,72 @@ void BM_ScheduleAndUnscheduleInOneTick(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ScheduleAndUnscheduleInOneTick)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
+// A standard delegate that refreshes itself when drawn, as the widgets do, and leaves the touch for the others.
+struct ListeningLayer : Layer {
+    void registerWithTouchDispatcher() override
+    {
+        Director::sharedDirector()->getTouchDispatcher()->addStandardDelegate(this, -128);
+    }
+    void visit() override
+    {
+        Director::sharedDirector()->getTouchDispatcher()->refreshStandardDelegate(this);
+        Layer::visit();
+    }
+    void ccTouchesMoved(TouchSet* touches, TouchEvent*) override { moves += touches->count(); }
+    unsigned moves = 0;
+};
+
+void BM_TouchMoveToFiveHundredDelegates(benchmark::State& state)
+{
+    HeadlessDirector headless;
+    Scene* scene = headless.runScene();
+    std::vector<ListeningLayer*> layers;
+    for (int i = 0; i < 500; ++i) {
+        auto* layer = new ListeningLayer();
+        layer->setIsTouchEnabled(true);
+        scene->addChild(layer);
+        layer->release();
+        layers.push_back(layer);
+    }
+    headless.touchBegan(Point(10, 10));
+    headless.step(2);
+    // Two moves grow the view's double-buffered input queue to its working size.
+    float y = 10;
+    headless.touchMoved(Point(11, y));
+    headless.step();
+    headless.touchMoved(Point(12, y));
+    headless.step();
+    unsigned long long before = g_allocations.load();
+    for (auto _ : state) {
+        y = y > 300 ? 10 : y + 1;
+        headless.touchMoved(Point(11, y));
+        headless.step();
+    }
+    reportAllocations(state, before, "allocs/event");
+    if (layers.front()->moves != layers.back()->moves || layers.back()->moves == 0)
+        state.SkipWithError("not every delegate saw every move");
+}
+BENCHMARK(BM_TouchMoveToFiveHundredDelegates)->Unit(benchmark::kMicrosecond);
+
+void BM_FiveThousandConcurrentActions(benchmark::State& state)
+{
+    HeadlessDirector headless;
+    Scene* scene = headless.runScene();
+    // 2,500 nodes, each with an endless bob (a sequence of two moves) and an endless turn.
+    for (int i = 0; i < 2500; ++i) {
+        SceneNode* node = SceneNode::node();
+        scene->addChild(node);
+        auto* up = MoveBy::create(0.5f, Point(0, 10));
+        node->runAction(RepeatForever::create(Sequence::create({up, up->reverse()})));
+        node->runAction(RepeatForever::create(RotateBy::create(1, 360)));
+    }
+    headless.step(2);
+    unsigned long long before = g_allocations.load();
+    for (auto _ : state)
+        headless.step();
+    reportAllocations(state, before, "allocs/frame");
+}
+BENCHMARK(BM_FiveThousandConcurrentActions)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -17,6 +17,7 @@ public:
     static constexpr int kMaxTouches = 10;
 
     static GLView* sharedOpenGLView();
+    // Frees the shared view; the Director does not own its view, so purge the Director first.
     static void purgeSharedOpenGLView();
 
     GLView() = default;
