@@ -1,4 +1,5 @@
-// The host's --screenshot: a valid PNG of the window's pixel size, showing the demo picture.
+// The host's --screenshot: a valid PNG of the window's pixel size, showing the demo picture. The host runs a
+// Java VM, so these run in the normal build only.
 #include "Image.h"
 #include "TempDir.h"
 
