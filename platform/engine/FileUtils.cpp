@@ -3,6 +3,7 @@
 
 #include "EngineLog.h"
 #include "PathResolver.h"
+#include "PropertyList.h"
 
 #include <cstdio>
 #include <memory>
@@ -61,4 +62,13 @@ unsigned char* FileUtils::getFileData(const char* path, const char* mode, unsign
     if (size)
         *size = static_cast<unsigned long>(got);
     return buffer.release();
+}
+
+StringObjectDictionary* FileUtils::dictionaryWithContentsOfFile(const char* path) const
+{
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> data(getFileData(path, "rb", &size));
+    if (!data)
+        return nullptr;
+    return PropertyList::dictionaryFromData(reinterpret_cast<const char*>(data.get()), size);
 }

@@ -1,6 +1,8 @@
 // Whole-file reads of resource files, with names resolved through the PathResolver.
 #pragma once
 
+#include "ObjectDictionary.h"
+
 #include <string>
 
 class FileUtils {
@@ -11,6 +13,9 @@ public:
     // The whole file, in a buffer the caller frees with delete[]; null and *size 0 when the file is
     // missing, refused by the resolver, unreadable, or larger than the size cap. Only read modes.
     unsigned char* getFileData(const char* path, const char* mode, unsigned long* size) const;
+    // An XML property list with a dictionary root, read through PropertyList: autoreleased, or null when
+    // the file cannot be read or is not such a list.
+    StringObjectDictionary* dictionaryWithContentsOfFile(const char* path) const;
     // The full path of an existing file for a relative or absolute name, or "".
     std::string fullPathForFilename(const char* name) const;
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name.c_str()).empty(); }

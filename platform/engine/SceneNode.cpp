@@ -5,6 +5,7 @@
 #include "ActionManager.h"
 #include "Autoreleased.h"
 #include "Director.h"
+#include "DrawContext.h"
 #include "EngineLog.h"
 #include "ScriptEngine.h"
 #include "ScriptEngineManager.h"
@@ -291,6 +292,8 @@ void SceneNode::visit()
         for (; i < items.size() && static_cast<SceneNode*>(items[i])->m_zOrder < 0; ++i)
             static_cast<SceneNode*>(items[i])->visit();
     }
+    // Drawing code works in the node's own space; the renderer maps it through this transform.
+    DrawContext::setNodeTransform(nodeToWorldTransform());
     draw();
     if (m_children) {
         const std::vector<EngineObject*>& items = m_children->data();

@@ -1,0 +1,159 @@
+// The font table and FreeType faces.
+#include "FontLibrary.h"
+
+#include "EngineLog.h"
+#include "FileUtils.h"
+#include "PathResolver.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+FontLibrary* g_library = nullptr;
+
+std::string trim(const std::string& text)
+{
+    size_t begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string::npos)
+        return std::string();
+    size_t end = text.find_last_not_of(" \t\r");
+    return text.substr(begin, end - begin + 1);
+}
+
+bool isFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+} // namespace
+
+FontLibrary* FontLibrary::shared()
+{
+    if (!g_library)
+        g_library = new FontLibrary();
+    return g_library;
+}
+
+void FontLibrary::purgeShared()
+{
+    delete g_library;
+    g_library = nullptr;
+}
+
+FontLibrary::FontLibrary()
+{
+    if (FT_Init_FreeType(&m_library) != 0) {
+        EngineLog::log("FontLibrary: FreeType cannot start");
+        m_library = nullptr;
+    }
+    m_names["ArialRoundedMTBold"] = "DejaVuSans-Bold.ttf";
+}
+
+FontLibrary::~FontLibrary()
+{
+    for (auto& entry : m_faces)
+        if (entry.second)
+            FT_Done_Face(entry.second);
+    if (m_library)
+        FT_Done_FreeType(m_library);
+}
+
+void FontLibrary::setFontFile(const std::string& fontName, const std::string& file)
+{
+    m_hostNames[fontName] = file; // an empty file hides the name from the table too
+}
+
+bool FontLibrary::loadFontTable(const std::string& text)
+{
+    std::map<std::string, std::string> entries;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.erase(hash);
+        line = trim(line);
+        if (line.empty())
+            continue;
+        size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            return false;
+        std::string name = trim(line.substr(0, equals));
+        std::string file = trim(line.substr(equals + 1));
+        if (name.empty())
+            return false;
+        entries[name] = file;
+    }
+    for (auto& entry : entries)
+        m_names[entry.first] = entry.second;
+    return true;
+}
+
+void FontLibrary::readTableOnce()
+{
+    if (m_tableRead)
+        return;
+    m_tableRead = true;
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> data(FileUtils::sharedFileUtils()->getFileData(tableResource, "rb", &size));
+    if (data && !loadFontTable(std::string(reinterpret_cast<char*>(data.get()), size)))
+        EngineLog::log("FontLibrary: %s has a line that is not \"name = file\"; it is ignored", tableResource);
+}
+
+std::string FontLibrary::fontFileFor(const std::string& fontName)
+{
+    readTableOnce();
+    auto host = m_hostNames.find(fontName);
+    std::string file;
+    if (host != m_hostNames.end())
+        file = host->second;
+    else if (m_names.count(fontName))
+        file = m_names[fontName];
+    if (file.empty())
+        return std::string();
+    if (PathResolver::isAbsolute(file))
+        return isFile(file) ? file : std::string();
+    if (!PathResolver::isSafeRelativeName(file))
+        return std::string();
+    std::string resolved = PathResolver::shared().resolve(file);
+    if (!resolved.empty())
+        return resolved;
+    std::string system = std::string(systemFontDirectory) + "/" + file;
+    return isFile(system) ? system : std::string();
+}
+
+FT_Face FontLibrary::faceFor(const std::string& fontName)
+{
+    if (!m_library)
+        return nullptr;
+    std::string path = fontFileFor(fontName);
+    if (path.empty())
+        return nullptr;
+    auto it = m_faces.find(path);
+    if (it != m_faces.end())
+        return it->second;
+    FT_Face face = nullptr;
+    if (FT_New_Face(m_library, path.c_str(), 0, &face) != 0 || !FT_IS_SCALABLE(face)) {
+        EngineLog::log("FontLibrary: %s is not a usable font", path.c_str());
+        if (face)
+            FT_Done_Face(face);
+        face = nullptr;
+    }
+    m_faces[path] = face;
+    return face;
+}
+
+unsigned int FontLibrary::pixelSizeFor(float fontSize)
+{
+    if (!(fontSize >= 1))
+        return 1;
+    if (fontSize >= static_cast<float>(maxPixelSize))
+        return maxPixelSize;
+    return static_cast<unsigned int>(std::lround(fontSize));
+}

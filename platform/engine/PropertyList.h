@@ -1,0 +1,22 @@
+// Reads XML property lists into engine containers: dictionaries, arrays and string values.
+#pragma once
+
+#include "ObjectArray.h"
+#include "ObjectDictionary.h"
+
+#include <cstddef>
+#include <string>
+
+class PropertyList {
+public:
+    // A dictionary root as an autoreleased StringObjectDictionary whose values are EngineString,
+    // nested StringObjectDictionary or EngineArray. Strings, integers and reals keep their text;
+    // <true/> and <false/> read as "1" and "0". Null for malformed XML, a root that is not a
+    // dictionary, or a structure the reader cannot follow (a key without a value, an unknown element,
+    // nesting deeper than maxDepth).
+    static StringObjectDictionary* dictionaryFromData(const char* data, size_t size);
+    // An array root, with the same rules.
+    static EngineArray* arrayFromData(const char* data, size_t size);
+
+    static constexpr int maxDepth = 64;
+};

@@ -1,0 +1,254 @@
+// Sprite-sheet reading: format 0 gives numbers per frame, formats 1 and 2 rectangle texts, 2 adds rotation.
+#include "SpriteFrameCache.h"
+
+#include "EngineLog.h"
+#include "EngineString.h"
+#include "FileUtils.h"
+#include "SpriteFrame.h"
+#include "TextureCache.h"
+
+namespace {
+SpriteFrameCache* g_cache = nullptr;
+
+std::string text(StringObjectDictionary* dictionary, const char* key)
+{
+    auto* value = dynamic_cast<EngineString*>(dictionary->objectForKey(key));
+    return value ? value->getString() : std::string();
+}
+
+float number(StringObjectDictionary* dictionary, const char* key)
+{
+    auto* value = dynamic_cast<EngineString*>(dictionary->objectForKey(key));
+    return value ? value->floatValue() : 0.0f;
+}
+
+StringObjectDictionary* child(StringObjectDictionary* dictionary, const char* key)
+{
+    return dynamic_cast<StringObjectDictionary*>(dictionary->objectForKey(key));
+}
+
+// A new frame with one reference, or null for a format this reader does not know.
+SpriteFrame* frameFrom(StringObjectDictionary* entry, int format, Texture* texture)
+{
+    auto* frame = new SpriteFrame();
+    if (format == 0) {
+        Rect rect(number(entry, "x"), number(entry, "y"), number(entry, "width"), number(entry, "height"));
+        Point offset(number(entry, "offsetX"), number(entry, "offsetY"));
+        Size original(number(entry, "originalWidth"), number(entry, "originalHeight"));
+        frame->initWithTexture(texture, rect, false, offset, original);
+        return frame;
+    }
+    if (format == 1 || format == 2) {
+        Rect rect = RectFromString(text(entry, "frame"));
+        bool rotated = format == 2 && EngineString(text(entry, "rotated")).boolValue();
+        Point offset = PointFromString(text(entry, "offset"));
+        Size original = SizeFromString(text(entry, "sourceSize"));
+        frame->initWithTexture(texture, rect, rotated, offset, original);
+        if (entry->objectForKey("sourceColorRect"))
+            frame->setSourceColorRectInPixels(RectFromString(text(entry, "sourceColorRect")));
+        return frame;
+    }
+    frame->release();
+    return nullptr;
+}
+
+std::string directoryOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace
+
+SpriteFrameCache* SpriteFrameCache::sharedSpriteFrameCache()
+{
+    if (!g_cache)
+        g_cache = new SpriteFrameCache();
+    return g_cache;
+}
+
+void SpriteFrameCache::purgeSharedSpriteFrameCache()
+{
+    delete g_cache;
+    g_cache = nullptr;
+}
+
+SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
+{
+    std::string full = FileUtils::sharedFileUtils()->fullPathForFilename(plist.c_str());
+    if (full.empty()) {
+        EngineLog::log("SpriteFrameCache: %s not found", plist.c_str());
+        return false;
+    }
+    if (m_sheets.count(full))
+        return true;
+    StringObjectDictionary* sheet = FileUtils::sharedFileUtils()->dictionaryWithContentsOfFile(full.c_str());
+    if (!sheet) {
+        EngineLog::log("SpriteFrameCache: %s is not a readable sprite sheet", plist.c_str());
+        return false;
+    }
+    std::string textureFile;
+    if (StringObjectDictionary* metadata = child(sheet, "metadata"))
+        textureFile = text(metadata, "textureFileName");
+    if (textureFile.empty()) {
+        textureFile = full;
+        size_t dot = textureFile.rfind('.');
+        if (dot != std::string::npos && dot > textureFile.rfind('/'))
+            textureFile.erase(dot);
+        textureFile += ".png";
+    } else {
+        textureFile = directoryOf(full) + textureFile;
+    }
+    Texture* texture = TextureCache::sharedTextureCache()->addImage(textureFile);
+    if (!texture) {
+        EngineLog::log("SpriteFrameCache: the texture of %s cannot be loaded", plist.c_str());
+        return false;
+    }
+    return addSheet(full, sheet, texture);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile)
+{
+    Texture* texture = TextureCache::sharedTextureCache()->addImage(textureFile);
+    if (!texture) {
+        EngineLog::log("SpriteFrameCache: %s cannot be loaded", textureFile.c_str());
+        return false;
+    }
+    return addSpriteFramesWithFile(plist, texture);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture* texture)
+{
+    std::string full = FileUtils::sharedFileUtils()->fullPathForFilename(plist.c_str());
+    StringObjectDictionary* sheet = full.empty() ? nullptr : FileUtils::sharedFileUtils()->dictionaryWithContentsOfFile(full.c_str());
+    if (!sheet) {
+        EngineLog::log("SpriteFrameCache: %s is not a readable sprite sheet", plist.c_str());
+        return false;
+    }
+    return addSheet(full, sheet, texture);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithDictionary(StringObjectDictionary* sheet, Texture* texture)
+{
+    return addFrames(sheet, texture, nullptr);
+}
+
+bool SpriteFrameCache::addSheet(const std::string& fullPath, StringObjectDictionary* sheet, Texture* texture)
+{
+    std::set<std::string> names;
+    if (!addFrames(sheet, texture, &names))
+        return false;
+    m_sheets[fullPath].insert(names.begin(), names.end());
+    return true;
+}
+
+bool SpriteFrameCache::addFrames(StringObjectDictionary* sheet, Texture* texture, std::set<std::string>* names)
+{
+    StringObjectDictionary* frames = sheet ? child(sheet, "frames") : nullptr;
+    if (!frames || !texture)
+        return false;
+    int format = 0;
+    if (StringObjectDictionary* metadata = child(sheet, "metadata"))
+        format = EngineString(text(metadata, "format")).intValue();
+    if (format < 0 || format > 2) {
+        EngineLog::log("SpriteFrameCache: sheet format %d is not supported", format);
+        return false;
+    }
+    for (const auto& entry : frames->data()) {
+        auto* frameEntry = dynamic_cast<StringObjectDictionary*>(entry.second);
+        if (!frameEntry)
+            continue;
+        if (!m_frames.count(entry.first)) {
+            SpriteFrame* frame = frameFrom(frameEntry, format, texture);
+            if (!frame)
+                continue;
+            m_frames[entry.first] = frame; // the cache keeps the creation reference
+        }
+        if (names)
+            names->insert(entry.first);
+    }
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name)
+{
+    if (!frame || m_frames.count(name))
+        return;
+    frame->retain();
+    m_frames[name] = frame;
+}
+
+SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const
+{
+    auto it = m_frames.find(name);
+    return it == m_frames.end() ? nullptr : it->second;
+}
+
+void SpriteFrameCache::removeSpriteFrames()
+{
+    std::map<std::string, SpriteFrame*> frames;
+    frames.swap(m_frames);
+    m_sheets.clear();
+    for (auto& entry : frames)
+        entry.second->release();
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames()
+{
+    for (auto it = m_frames.begin(); it != m_frames.end();) {
+        if (it->second->retainCount() == 1) {
+            SpriteFrame* frame = it->second;
+            it = m_frames.erase(it);
+            frame->release();
+        } else {
+            ++it;
+        }
+    }
+    forgetSheetsOfRemovedFrames();
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name)
+{
+    auto it = m_frames.find(name);
+    if (it == m_frames.end())
+        return;
+    SpriteFrame* frame = it->second;
+    m_frames.erase(it);
+    frame->release();
+    forgetSheetsOfRemovedFrames();
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
+{
+    std::string full = FileUtils::sharedFileUtils()->fullPathForFilename(plist.c_str());
+    auto sheet = m_sheets.find(full);
+    if (sheet == m_sheets.end())
+        return;
+    std::set<std::string> names;
+    names.swap(sheet->second);
+    m_sheets.erase(sheet);
+    for (const auto& name : names) {
+        auto it = m_frames.find(name);
+        if (it == m_frames.end())
+            continue;
+        SpriteFrame* frame = it->second;
+        m_frames.erase(it);
+        frame->release();
+    }
+}
+
+// A sheet that lost a frame is read again when asked for, so its frames come back.
+void SpriteFrameCache::forgetSheetsOfRemovedFrames()
+{
+    for (auto it = m_sheets.begin(); it != m_sheets.end();) {
+        bool complete = true;
+        for (const auto& name : it->second)
+            if (!m_frames.count(name)) {
+                complete = false;
+                break;
+            }
+        it = complete ? std::next(it) : m_sheets.erase(it);
+    }
+}
