@@ -1,0 +1,315 @@
+// Global's time, number, store, connection and Lua hand-over operations, and the block writer of files.
+#include "Global.h"
+
+#include "Director.h"
+#include "EngineLog.h"
+#include "FrameListener.h"
+#include "ScriptEngine.h"
+#include "ScriptEngineManager.h"
+#include "SpriteFrameCache.h"
+#include "TQDataTransThread.h"
+#include "TQDirectory.h"
+#include "TQFile.h"
+#include "TQInputStream.h"
+#include "TQOutputStream.h"
+#include "TQPath.h"
+#include "TextureCache.h"
+#include "UserInfoSnapshot.h"
+
+#include <lua.hpp>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+Global* Global::_singleton = nullptr;
+
+namespace {
+const unsigned int kBlockSize = 1024;
+
+TQDataTransThread* s_mainTrans = nullptr;
+
+bool s_uiScaleComputed = false;
+Point s_uiScale;
+
+// Publishes the record once the frame's input, timers and scripts have run.
+class PublishAfterEachFrame : public FrameListener {
+public:
+    void beginDraw() override {}
+    void endDraw() override { Global::publishUserInfo(); }
+};
+
+PublishAfterEachFrame s_publisher;
+
+// A store name stays inside the store: not empty, not absolute, no ".." component.
+bool isStoreName(const char* name)
+{
+    if (!name || !*name || name[0] == '/')
+        return false;
+    for (const char* part = name; ; ) {
+        const char* end = std::strchr(part, '/');
+        size_t length = end ? static_cast<size_t>(end - part) : std::strlen(part);
+        if (length == 2 && part[0] == '.' && part[1] == '.')
+            return false;
+        if (!end)
+            return true;
+        part = end + 1;
+    }
+}
+
+bool acceptStoreName(const char* name, const char* operation)
+{
+    if (isStoreName(name))
+        return true;
+    EngineLog::log("Global::%s: refused the store name \"%s\"", operation, name ? name : "");
+    return false;
+}
+
+std::string flagFile(const char* event)
+{
+    return TQPath::getSingleton()->m_storePath.toStdString() + event;
+}
+
+// Works on descriptors relative to the open directory, so no entry is reached through a link that
+// replaced a directory meanwhile.
+void sweepDirectory(int directoryFd, bool keepTopFiles)
+{
+    DIR* directory = fdopendir(directoryFd);
+    if (!directory) {
+        ::close(directoryFd);
+        return;
+    }
+    while (dirent* entry = readdir(directory)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat info {};
+        if (fstatat(directoryFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode)) {
+            int childFd = openat(directoryFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (childFd >= 0)
+                sweepDirectory(childFd, false);
+        } else if (!keepTopFiles) {
+            unlinkat(directoryFd, name, 0);
+        }
+    }
+    closedir(directory);
+}
+
+struct LuaTabCall {
+    const char* name;
+    const std::vector<int>* list;
+    bool isTable;
+};
+
+int writeLuaTab(lua_State* state)
+{
+    LuaTabCall* call = static_cast<LuaTabCall*>(lua_touserdata(state, 1));
+    lua_getglobal(state, call->name);
+    call->isTable = lua_istable(state, -1);
+    if (!call->isTable)
+        return 0;
+    const std::vector<int>& list = *call->list;
+    for (size_t i = 0; i < list.size(); ++i) {
+        lua_pushinteger(state, list[i]);
+        lua_rawseti(state, -2, static_cast<int>(i + 1));
+    }
+    lua_pop(state, 1);
+    return 0;
+}
+} // namespace
+
+bool writeData(FILE* file, const char* bytes, unsigned int length)
+{
+    if (length == 0)
+        return true;
+    if (!file || !bytes)
+        return false;
+    const unsigned int blocks = length / kBlockSize;
+    const unsigned int rest = length % kBlockSize;
+    if (blocks > 0 && std::fwrite(bytes, kBlockSize, blocks, file) != blocks)
+        return false;
+    if (rest > 0 && std::fwrite(bytes + static_cast<size_t>(blocks) * kBlockSize, rest, 1, file) != 1)
+        return false;
+    return true;
+}
+
+bool writeFileData(const char* path, const char* bytes, unsigned int length)
+{
+    if (!path)
+        return false;
+    FILE* file = std::fopen(path, "ab");
+    if (!file)
+        return false;
+    bool written = writeData(file, bytes, length);
+    // What stdio still buffers reaches the file only at the close; a failure there is a failed write.
+    if (std::fclose(file) != 0)
+        written = false;
+    return written;
+}
+
+Point uiScale()
+{
+    if (s_uiScaleComputed)
+        return s_uiScale;
+    const Size window = Director::sharedDirector()->getWinSize();
+    const float w = window.width;
+    const float h = window.height;
+    const float a = w / 480.0f * 960.0f / 1334.0f;
+    const float b = h / 320.0f * 640.0f / 750.0f;
+    const float s = b < a ? b : a;
+    // Before the window exists there is nothing to scale to; keeping that would zero every layout.
+    if (w > 0 && h > 0) {
+        s_uiScale = Point(s, s);
+        s_uiScaleComputed = true;
+    }
+    return Point(s, s);
+}
+
+Global* Global::getSingleton()
+{
+    if (!_singleton) {
+        _singleton = new Global();
+        Director::sharedDirector()->addFrameListener(&s_publisher);
+    }
+    return _singleton;
+}
+
+int Global::fontSizeMake(int n)
+{
+    const float size = engineScale() * static_cast<float>(n) * uiScale().y;
+    if (std::isnan(size))
+        return 0;
+    // INT_MAX is not a float; 2^31 is the first value past the range.
+    if (size >= 2147483648.0f)
+        return INT_MAX;
+    if (size <= -2147483648.0f)
+        return INT_MIN;
+    return static_cast<int>(size);
+}
+
+float Global::engineScale()
+{
+    return Director::sharedDirector()->getContentScaleFactor();
+}
+
+Global::Global() = default;
+
+Global::~Global() = default;
+
+long long Global::currentTimeInMS()
+{
+    timeval now {};
+    gettimeofday(&now, nullptr);
+    return static_cast<long long>(now.tv_usec / 1000.0 + now.tv_sec * 1000.0);
+}
+
+std::string Global::lltoString(long long value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%lld", value);
+    return text;
+}
+
+int Global::displacement(int a, unsigned char n)
+{
+    return static_cast<int>(static_cast<uint32_t>(a) << (n % 32));
+}
+
+TQString Global::storePath(const TQString& sub)
+{
+    if (!acceptStoreName(sub.getData(), "storePath"))
+        return TQString();
+    TQString path = TQPath::getSingleton()->m_storePath + sub.getData() + "/";
+    if (!TQDirectory::isDirectoryExists(path))
+        TQDirectory::createDirectory(path);
+    return path;
+}
+
+void Global::removeDir(const char* path, bool keepTopFiles)
+{
+    if (!path)
+        return;
+    int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0)
+        sweepDirectory(fd, keepTopFiles);
+}
+
+int Global::getAnalyticsAction(const char* event)
+{
+    if (!acceptStoreName(event, "getAnalyticsAction"))
+        return 0;
+    const std::string file = flagFile(event);
+    if (!TQFile::isFileExists(file.c_str()))
+        return 0;
+    TQInputStream* stream = TQInputStream::streamWithFile(file.c_str());
+    return stream ? stream->readInt() : 0;
+}
+
+void Global::setAnalyticsAction(const char* event)
+{
+    if (!acceptStoreName(event, "setAnalyticsAction"))
+        return;
+    TQOutputStream stream;
+    stream.writeInt(1);
+    stream.saveToFile(flagFile(event).c_str());
+}
+
+TQDataTransThread* Global::getMainTrans()
+{
+    if (!s_mainTrans)
+        s_mainTrans = new TQDataTransThread();
+    return s_mainTrans;
+}
+
+void Global::updateToClearMemory(bool flag, const char*, float)
+{
+    if (!flag)
+        return;
+    // Frames hold their textures, so they go first and free what only they kept.
+    SpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();
+    TextureCache::sharedTextureCache()->removeUnusedTextures();
+}
+
+void Global::platformLog(const char* text)
+{
+    EngineLog::log("D/ANDROID_LOG: %s", text ? text : "");
+}
+
+void Global::setLuaTab(const std::vector<int>& list)
+{
+    m_luaTab = list;
+}
+
+int Global::getLuaTab(const char* name)
+{
+    ScriptEngine* engine = ScriptEngineManager::current();
+    lua_State* state = engine ? engine->luaState() : nullptr;
+    if (!state || !name)
+        return 0;
+    LuaTabCall call {name, &m_luaTab, false};
+    if (lua_cpcall(state, writeLuaTab, &call) != 0) {
+        EngineLog::log("Global::getLuaTab(%s): %s", name, lua_isstring(state, -1) ? lua_tostring(state, -1) : "error");
+        lua_pop(state, 1);
+        return 0;
+    }
+    if (!call.isTable) {
+        EngineLog::log("Global::getLuaTab: the global \"%s\" is not a table", name);
+        return 0;
+    }
+    return 1;
+}
+
+void Global::publishUserInfo()
+{
+    if (_singleton)
+        UserInfoSnapshot::publish(_singleton->m_userInfo);
+}

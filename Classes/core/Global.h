@@ -1,0 +1,100 @@
+// The application core's utility singleton: the player's record, time and number helpers, the store's
+// subfolders and flag files, the server connection, and the hand-over of an int list to a Lua table.
+#pragma once
+
+#include "EngineObject.h"
+#include "Geometry.h"
+#include "TQString.h"
+#include "_userInfo_.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class TQDataTransThread;
+
+// The UI scale (s, s) from the Director's window size in points, computed at the first call that finds a
+// window and kept for the process. Design units become points by multiplying with s * 750 / 640.
+Point uiScale();
+
+// Appends the bytes to the file, creating it: whole blocks of 1024 bytes in one write, then the rest.
+// False when the file cannot be opened, a write comes up short or the data cannot be flushed; a length
+// of 0 writes nothing and answers true.
+bool writeFileData(const char* path, const char* bytes, unsigned int length);
+// The same block writes on a file the caller opened and keeps open; false on a short write.
+bool writeData(FILE* file, const char* bytes, unsigned int length);
+
+// Every operation belongs to the main thread. Native code uses only the singleton; scripts may make
+// further objects of their own. Threads other than the main thread read the record through
+// UserInfoSnapshot, never through m_userInfo.
+class Global : public EngineObject {
+public:
+    static Global* _singleton;
+    // The singleton, created on first use. Creating it lets the Director publish its record after
+    // every frame (UserInfoSnapshot).
+    static Global* getSingleton();
+
+    Global();
+    ~Global() override;
+
+    virtual bool getisInitLua() { return m_isInitLua; }
+    virtual void setisInitLua(bool initLua) { m_isInitLua = initLua; }
+
+    // A copy of uiScale().
+    static Point scale() { return uiScale(); }
+    // The font size for n design points: (content scale * n) * s, truncated toward zero and held to
+    // the int range.
+    static int fontSizeMake(int n);
+    // The Director's content scale factor.
+    static float engineScale();
+    static const char* getDefaultFontName() { return "ArialRoundedMTBold"; }
+    // Wall-clock milliseconds.
+    static long long currentTimeInMS();
+    // "%lld" of the value.
+    static std::string lltoString(long long value);
+    static int getMaxInt() { return 2147483647; }
+    // a shifted left by n modulo 32, on the bits of a, so no shift overflows.
+    static int displacement(int a, unsigned char n);
+    static int digitalWith(int a, int b) { return a & b; }
+    static int digitalOr(int a, int b) { return a | b; }
+    // 1: the scripts' PlatformTypeAndroid.
+    static int getRuningPlatform() { return 1; }
+
+    // The store directory's subfolder "sub/", created when missing. A name that is empty, absolute or
+    // holds a ".." component is refused with a log line and gives an empty text.
+    static TQString storePath(const TQString& sub);
+    // Removes every file below path, keeping the files directly inside it when keepTopFiles is set;
+    // directories stay. Symbolic links are removed as links and never followed, also at the top.
+    static void removeDir(const char* path, bool keepTopFiles);
+    // The once-only flag of an analytics event: a file named by the store directory followed by the
+    // event name. A refused name (as for storePath) reads 0 and is never written.
+    static int getAnalyticsAction(const char* event);
+    static void setAnalyticsAction(const char* event);
+
+    // The one server connection, created on first use and never deleted.
+    static TQDataTransThread* getMainTrans();
+
+    // With flag set, drops the sprite frames and then the textures that nobody but their cache holds;
+    // the text and the number are not used.
+    static void updateToClearMemory(bool flag, const char* text, float value);
+    static void dumpCachedTextureInfo(float) {}
+    static void removeAllWindow() {}
+    // One Android log line at debug priority with the tag "ANDROID_LOG".
+    static void platformLog(const char* text);
+
+    // Keeps a copy of the list for getLuaTab.
+    void setLuaTab(const std::vector<int>& list);
+    // Writes the kept list into the Lua global table of that name as t[1..n] (other entries stay) on
+    // the installed script engine's state, and answers 1. Answers 0, writing nothing, when there is no
+    // Lua state, the global is not a table or Lua reports an error.
+    int getLuaTab(const char* name);
+
+    // Publishes the singleton's record for the Android threads (UserInfoSnapshot).
+    static void publishUserInfo();
+
+    _userInfo_ m_userInfo;
+
+private:
+    bool m_isInitLua = false;
+    std::vector<int> m_luaTab;
+};

@@ -1,0 +1,61 @@
+// The purge of unused sprite frames and textures.
+#include "Global.h"
+
+#include "AutoreleasePool.h"
+#include "Image.h"
+#include "SpriteFrame.h"
+#include "SpriteFrameCache.h"
+#include "TextureCache.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class UpdateToClearMemoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Image picture(4, 4);
+        kept = textures()->addUIImage(&picture, "kept");
+        framed = textures()->addUIImage(&picture, "framed");
+        textures()->addUIImage(&picture, "unused");
+        kept->retain();
+        frames()->addSpriteFrame(SpriteFrame::createWithTexture(framed, Rect(0, 0, 2, 2), false, Point(), Size(2, 2)),
+                                 "frame.png");
+        heldFrame = SpriteFrame::createWithTexture(kept, Rect(0, 0, 2, 2), false, Point(), Size(2, 2));
+        frames()->addSpriteFrame(heldFrame, "held.png");
+        heldFrame->retain();
+        AutoreleasePool::shared().drain();
+    }
+    void TearDown() override
+    {
+        heldFrame->release();
+        kept->release();
+        SpriteFrameCache::purgeSharedSpriteFrameCache();
+        TextureCache::purgeSharedTextureCache();
+        AutoreleasePool::shared().drain();
+    }
+    static TextureCache* textures() { return TextureCache::sharedTextureCache(); }
+    static SpriteFrameCache* frames() { return SpriteFrameCache::sharedSpriteFrameCache(); }
+
+    Texture* kept = nullptr;
+    Texture* framed = nullptr;
+    SpriteFrame* heldFrame = nullptr;
+};
+} // namespace
+
+TEST_F(UpdateToClearMemoryTest, DropsUnusedFramesAndThenTheTexturesOnlyTheyHeld)
+{
+    Global::updateToClearMemory(true, "", 0);
+    EXPECT_EQ(frames()->spriteFrameByName("frame.png"), nullptr);
+    EXPECT_EQ(frames()->spriteFrameByName("held.png"), heldFrame);
+    EXPECT_EQ(textures()->textureForKey("framed"), nullptr) << "freed with its only frame";
+    EXPECT_EQ(textures()->textureForKey("unused"), nullptr);
+    EXPECT_EQ(textures()->textureForKey("kept"), kept);
+}
+
+TEST_F(UpdateToClearMemoryTest, WithTheFlagOffNothingIsDropped)
+{
+    Global::updateToClearMemory(false, "ignored", 3.5f);
+    EXPECT_EQ(frames()->frameCount(), 2u);
+    EXPECT_EQ(textures()->textureCount(), 3u);
+}
