@@ -54,7 +54,7 @@ TQString* DataFile::resolve(const char* logicalName)
     return TQPath::getResourceFile(nullptr, nameOf(logicalName).c_str());
 }
 
-TQInputStream* DataFile::streamWithBytes(const unsigned char* bytes, unsigned int length)
+TQInputStream* DataFile::streamWithBytesR(const unsigned char* bytes, unsigned int length)
 {
     const std::string k = key();
     unsigned int plainLength = 0;
@@ -62,16 +62,33 @@ TQInputStream* DataFile::streamWithBytes(const unsigned char* bytes, unsigned in
                                                          static_cast<unsigned int>(k.size()), &plainLength));
     if (!plain)
         return nullptr;
-    TQInputStream* stream = new TQInputStream(plain.get(), plainLength);
-    stream->autorelease();
-    return stream;
+    return new TQInputStream(plain.get(), plainLength);
 }
 
-TQInputStream* DataFile::streamWithFile(const char* fullPath)
+TQInputStream* DataFile::streamWithFileR(const char* fullPath)
 {
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> bytes(FileUtils::sharedFileUtils()->getFileData(fullPath, "rb", &size));
     if (!bytes || size > 0xFFFFFFFFul)
         return nullptr;
-    return streamWithBytes(bytes.get(), static_cast<unsigned int>(size));
+    return streamWithBytesR(bytes.get(), static_cast<unsigned int>(size));
+}
+
+namespace {
+TQInputStream* autoreleased(TQInputStream* stream)
+{
+    if (stream)
+        stream->autorelease();
+    return stream;
+}
+} // namespace
+
+TQInputStream* DataFile::streamWithBytes(const unsigned char* bytes, unsigned int length)
+{
+    return autoreleased(streamWithBytesR(bytes, length));
+}
+
+TQInputStream* DataFile::streamWithFile(const char* fullPath)
+{
+    return autoreleased(streamWithFileR(fullPath));
 }

@@ -22,6 +22,9 @@ public:
     // Reads the whole file through FileUtils and deciphers it with the key: an autoreleased stream
     // over the plaintext, or null when the file is missing or does not decipher.
     static TQInputStream* streamWithFile(const char* fullPath);
+    // The same, retained: the caller releases it, so a reader of many files frees each as it goes.
+    static TQInputStream* streamWithFileR(const char* fullPath);
     // The same on bytes in memory.
     static TQInputStream* streamWithBytes(const unsigned char* bytes, unsigned int length);
+    static TQInputStream* streamWithBytesR(const unsigned char* bytes, unsigned int length);
 };

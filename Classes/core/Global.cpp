@@ -18,7 +18,6 @@
 
 #include <lua.hpp>
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>

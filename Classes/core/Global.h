@@ -4,6 +4,7 @@
 
 #include "EngineObject.h"
 #include "Geometry.h"
+#include "PlatformType.h"
 #include "TQString.h"
 #include "_userInfo_.h"
 
@@ -57,8 +58,7 @@ public:
     static int displacement(int a, unsigned char n);
     static int digitalWith(int a, int b) { return a & b; }
     static int digitalOr(int a, int b) { return a | b; }
-    // 1: the scripts' PlatformTypeAndroid.
-    static int getRuningPlatform() { return 1; }
+    static int getRuningPlatform() { return PlatformTypeAndroid; }
 
     // The store directory's subfolder "sub/", created when missing. A name that is empty, absolute or
     // holds a ".." component is refused with a log line and gives an empty text.

@@ -3,6 +3,7 @@
 
 #include "TQFile.h"
 #include "TQString.h"
+#include "TQWireBytes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -60,8 +61,7 @@ int TQInputStream::readInt()
     const unsigned char* at = take(4);
     if (!at)
         return 0;
-    uint32_t value = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-    return static_cast<int>(value);
+    return static_cast<int>(TQWireBytes::getU32(at));
 }
 
 unsigned short TQInputStream::readUShort()
@@ -69,7 +69,7 @@ unsigned short TQInputStream::readUShort()
     const unsigned char* at = take(2);
     if (!at)
         return 0;
-    return static_cast<unsigned short>(at[0] | at[1] << 8);
+    return TQWireBytes::getU16(at);
 }
 
 short TQInputStream::readShort() { return static_cast<short>(readUShort()); }

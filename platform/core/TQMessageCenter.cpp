@@ -1,6 +1,7 @@
 // Command handlers and the inbox between the connection thread and the engine thread.
 #include "TQMessageCenter.h"
 
+#include "Scheduler.h"
 #include "TQDataTransStream.h"
 
 TQMessageCenter* TQMessageCenter::_singleton = nullptr;
@@ -9,6 +10,10 @@ TQMessageCenter* TQMessageCenter::shared()
 {
     if (!_singleton)
         _singleton = new TQMessageCenter();
+    Scheduler* scheduler = Scheduler::sharedScheduler();
+    const ScheduleSelector delivery = scheduleSelector(&TQMessageCenter::deliverPending);
+    if (!scheduler->isScheduled(delivery, _singleton))
+        scheduler->scheduleSelector(delivery, _singleton, 0, false);
     return _singleton;
 }
 
@@ -49,7 +54,7 @@ void TQMessageCenter::postFrame(std::vector<unsigned char> frame)
     m_inbox.push_back(std::move(frame));
 }
 
-void TQMessageCenter::deliverPending()
+void TQMessageCenter::deliverPending(float)
 {
     std::deque<std::vector<unsigned char>> arrived;
     {

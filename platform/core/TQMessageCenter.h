@@ -20,7 +20,8 @@ class TQDataTransStream;
 class TQMessageCenter : public EngineObject {
 public:
     static TQMessageCenter* _singleton;
-    // Made on first use, on the engine thread.
+    // Made on first use, on the engine thread. Every call makes sure the delivery runs on the shared
+    // Scheduler at every tick, also after that scheduler was replaced.
     static TQMessageCenter* shared();
 
     template <class Target, class Owner>
@@ -39,9 +40,9 @@ public:
 
     // Any thread: a received frame's command and body, delivered at the next tick.
     void postFrame(std::vector<unsigned char> frame);
-    // Engine thread: delivers the frames posted before the call. Frames that arrive while it runs wait
-    // for the next call, so a busy link cannot hold the frame up.
-    void deliverPending();
+    // Engine thread, the Scheduler's selector: delivers the frames posted before the call. Frames that
+    // arrive while it runs wait for the next tick, so a busy link cannot hold the frame up.
+    void deliverPending(float dt = 0);
     std::size_t pendingCount() const;
 
 private:

@@ -3,6 +3,7 @@
 
 #include "EngineLog.h"
 #include "TQString.h"
+#include "TQWireBytes.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -41,15 +42,12 @@ TQOutputStream* TQOutputStream::stream()
 
 void TQOutputStream::writeInt(int value)
 {
-    uint32_t bits = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8)
-        m_bytes.push_back(static_cast<unsigned char>(bits >> shift));
+    TQWireBytes::putU32(m_bytes, static_cast<uint32_t>(value));
 }
 
 void TQOutputStream::writeUShort(unsigned short value)
 {
-    m_bytes.push_back(static_cast<unsigned char>(value));
-    m_bytes.push_back(static_cast<unsigned char>(value >> 8));
+    TQWireBytes::putU16(m_bytes, value);
 }
 
 void TQOutputStream::writeShort(short value) { writeUShort(static_cast<unsigned short>(value)); }

@@ -3,6 +3,8 @@
 
 #include "LuaHandlerRegistry.h"
 
+#include <string>
+
 namespace {
 int failTest(int lo, const char* type, tolua_Error* err)
 {
@@ -33,6 +35,79 @@ bool hasAccessor(lua_State* L, const char* field)
     return found;
 }
 
+// Hands the call to the runtime's own __index event (upvalue 1).
+int runtimeIndex(lua_State* L)
+{
+    lua_settop(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 2, 1);
+    return 1;
+}
+
+// __index of class objects: upvalue 1 is the runtime's event, upvalue 2 the text ".get".
+int fastIndex(lua_State* L)
+{
+    if (lua_type(L, 1) != LUA_TUSERDATA || lua_type(L, 2) != LUA_TSTRING)
+        return runtimeIndex(L);
+    // Fields the scripts stored on the object itself come first.
+    lua_getfenv(L, 1);
+    bool peer = !lua_rawequal(L, -1, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+    if (peer)
+        return runtimeIndex(L);
+    lua_settop(L, 2);
+    if (!lua_getmetatable(L, 1)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    // stack: object key mt; each turn looks at one class of the tree, the object's own first.
+    do {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, 3);
+        if (!lua_isnil(L, -1))
+            return 1;
+        lua_pushvalue(L, lua_upvalueindex(2));
+        lua_rawget(L, 3);
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (lua_CFunction getter = lua_tocfunction(L, -1)) {
+                lua_settop(L, 2);
+                // The getter reads the object at 1 and pushes one value on top.
+                getter(L);
+                return 1;
+            }
+            if (!lua_isnil(L, -1))
+                return runtimeIndex(L);
+        }
+        lua_settop(L, 3);
+    } while (lua_getmetatable(L, 3) && (lua_replace(L, 3), true));
+    lua_pushnil(L);
+    return 1;
+}
+
+void installFastIndex(lua_State* L, const char* type)
+{
+    luaL_getmetatable(L, type);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushliteral(L, "__index");
+    lua_rawget(L, -2);
+    if (!lua_iscfunction(L, -1) || lua_tocfunction(L, -1) == fastIndex) {
+        lua_pop(L, 2);
+        return;
+    }
+    lua_pushliteral(L, ".get");
+    lua_pushcclosure(L, fastIndex, 2);
+    lua_pushliteral(L, "__index");
+    lua_insert(L, -2);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
 // __newindex of a module with variables; the runtime's own event is upvalue 1.
 int refuseReadOnly(lua_State* L)
 {
@@ -44,6 +119,32 @@ int refuseReadOnly(lua_State* L)
     return 0;
 }
 } // namespace
+
+int tolua_isusertype_cached(lua_State* L, int lo, const char* type, int def, tolua_Error* err)
+{
+    if (def && isAbsent(L, lo))
+        return 1;
+    // A metatable that passed the test for this type text remembers it under the text's address
+    // (a light userdata key, apart from every name).
+    bool hasMetatable = lua_type(L, lo) == LUA_TUSERDATA && lua_getmetatable(L, lo);
+    if (hasMetatable) {
+        lua_pushlightuserdata(L, const_cast<char*>(type));
+        lua_rawget(L, -2);
+        bool passed = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 2);
+        if (passed)
+            return 1;
+    }
+    if (!tolua_isusertype(L, lo, type, def, err))
+        return 0;
+    if (hasMetatable && lua_getmetatable(L, lo)) {
+        lua_pushlightuserdata(L, const_cast<char*>(type));
+        lua_pushboolean(L, 1);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    return 1;
+}
 
 int tolua_isfunction(lua_State* L, int lo, const char* type, int def, tolua_Error* err)
 {
@@ -61,7 +162,7 @@ int tolua_ref_function(lua_State* L, int lo, int)
 
 int tolua_isvalueusertype(lua_State* L, int lo, const char* type, int def, tolua_Error* err)
 {
-    if (!tolua_isusertype(L, lo, type, def, err))
+    if (!tolua_isusertype_cached(L, lo, type, def, err))
         return 0;
     if (def && isAbsent(L, lo))
         return 1;
@@ -97,4 +198,11 @@ void tolua_refusereadonly(lua_State* L)
     lua_insert(L, -2);
     lua_rawset(L, -3);
     lua_pop(L, 1);
+}
+
+void tolua_fastindex(lua_State* L, const char* type)
+{
+    installFastIndex(L, type);
+    std::string constType = std::string("const ") + type;
+    installFastIndex(L, constType.c_str());
 }

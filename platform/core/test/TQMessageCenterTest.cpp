@@ -1,4 +1,6 @@
 // Delivery of server messages to their handlers: order, timing and changes made during a delivery.
+#include "HeadlessDirector.h"
+#include "Scheduler.h"
 #include "TQDataTransStream.h"
 #include "TQMessageCenter.h"
 
@@ -40,12 +42,16 @@ Bytes frame(unsigned short command, int value)
 class TQMessageCenterTest : public ::testing::Test {
 protected:
     void SetUp() override { g_calls.clear(); }
+    // One frame of the engine: the Scheduler's tick delivers.
+    void tick() { director.step(); }
+
+    HeadlessDirector director;
     TQMessageCenter* center = TQMessageCenter::shared();
 };
 
 } // namespace
 
-TEST_F(TQMessageCenterTest, DeliversPostedFramesOnlyWhenAskedInArrivalOrder)
+TEST_F(TQMessageCenterTest, DeliversPostedFramesDuringATickInArrivalOrder)
 {
     Receiver chat("chat");
     Receiver battle("battle");
@@ -56,7 +62,7 @@ TEST_F(TQMessageCenterTest, DeliversPostedFramesOnlyWhenAskedInArrivalOrder)
     center->postFrame(frame(1004, 3));
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(center->pendingCount(), 3u);
-    center->deliverPending();
+    tick();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"chat:1004:1", "battle:6001:2", "chat:1004:3"}));
     EXPECT_EQ(center->pendingCount(), 0u);
 }
@@ -67,9 +73,9 @@ TEST_F(TQMessageCenterTest, FramesArrivingDuringADeliveryWaitForTheNext)
     center->registCommand(1004, &chat, &Receiver::onMessage);
     chat.action = [this] { if (g_calls.size() == 1) center->postFrame(frame(1004, 2)); };
     center->postFrame(frame(1004, 1));
-    center->deliverPending();
+    tick();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"chat:1004:1"}));
-    center->deliverPending();
+    tick();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"chat:1004:1", "chat:1004:2"}));
 }
 
@@ -99,7 +105,7 @@ TEST_F(TQMessageCenterTest, UnregisteredTargetIsNoLongerCalled)
     center->postFrame(frame(1004, 1));
     center->postFrame(frame(6064, 2));
     center->postFrame(frame(6001, 3));
-    center->deliverPending();
+    tick();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"other:6001:3"}));
 }
 
@@ -110,7 +116,7 @@ TEST_F(TQMessageCenterTest, ANewRegistrationForACommandReplacesTheOld)
     center->registCommand(1004, &first, &Receiver::onMessage);
     center->registCommand(1004, &second, &Receiver::onMessage);
     center->postFrame(frame(1004, 1));
-    center->deliverPending();
+    tick();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"second:1004:1"}));
 }
 
@@ -128,7 +134,7 @@ TEST_F(TQMessageCenterTest, TargetDestroyedByAnEarlierHandlerInTheSameTickGetsNo
     center->postFrame(frame(6001, 1));
     center->postFrame(frame(6002, 2));
     center->postFrame(frame(6001, 3));
-    center->deliverPending();
+    tick();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"killer:6001:1", "killer:6001:3"}));
 }
 
@@ -144,14 +150,27 @@ TEST_F(TQMessageCenterTest, HandlerCanUnregisterItselfAndRegisterOthersWhileItRu
     center->postFrame(frame(6064, 1));
     center->postFrame(frame(6065, 2));
     center->postFrame(frame(6064, 3));
-    center->deliverPending();
+    tick();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"opener:6064:1", "late:6065:2"}));
 }
 
 TEST_F(TQMessageCenterTest, FrameWithoutAHandlerIsDropped)
 {
     center->postFrame(frame(7777, 1));
-    center->deliverPending();
+    tick();
     EXPECT_EQ(center->pendingCount(), 0u);
     EXPECT_TRUE(g_calls.empty());
+}
+
+TEST(TQMessageCenterScheduling, DeliveryFollowsTheSharedSchedulerWhenItIsReplaced)
+{
+    g_calls.clear();
+    Receiver chat("chat");
+    TQMessageCenter::shared()->registCommand(1004, &chat, &Receiver::onMessage);
+    Scheduler::purgeSharedScheduler();
+    TQMessageCenter* center = TQMessageCenter::shared();
+    center->postFrame(frame(1004, 5));
+    Scheduler::sharedScheduler()->tick(HeadlessDirector::kFrameTime);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"chat:1004:5"}));
+    Scheduler::purgeSharedScheduler();
 }

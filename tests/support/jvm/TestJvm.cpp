@@ -75,6 +75,19 @@ void TestJvm::registerNative(const char* className, const char* name, const char
     e->DeleteLocalRef(owner);
 }
 
+int TestJvm::callFromJavaThreads(IndexedEntry entry, int threads, int calls)
+{
+    registerNative("com/qel/support/NativeThreads", "indexedCall", "(II)V", reinterpret_cast<void*>(entry));
+    JNIEnv* e = env();
+    jclass owner = findClass("com/qel/support/NativeThreads");
+    jmethodID run = e->GetStaticMethodID(owner, "runIndexed", "(II)I");
+    expectNoException("looking up NativeThreads.runIndexed");
+    const jint failed = e->CallStaticIntMethod(owner, run, threads, calls);
+    expectNoException("running the Java threads");
+    e->DeleteLocalRef(owner);
+    return failed;
+}
+
 jstring TestJvm::newString(const std::u16string& units)
 {
     return env()->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));

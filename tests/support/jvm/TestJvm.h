@@ -21,6 +21,11 @@ public:
     // Binds a native method of a stand-in class to a function of the test.
     static void registerNative(const char* className, const char* name, const char* signature, void* function);
 
+    // Binds NativeThreads.indexedCall to the entry and has that many Java threads call it, thread t with
+    // (t, 0) up to (t, calls - 1) in order, all at once; answers when all have ended, with how many threw.
+    using IndexedEntry = void(JNICALL*)(JNIEnv*, jclass, jint thread, jint call);
+    static int callFromJavaThreads(IndexedEntry entry, int threads, int calls);
+
     // A class of the stand-ins as a local reference; a missing class fails the test.
     static jclass findClass(const char* className);
     // Fails the test when a Java exception is pending, with its description, and clears it.

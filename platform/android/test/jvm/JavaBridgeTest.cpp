@@ -200,16 +200,7 @@ void JNICALL callJavaBack(JNIEnv*, jclass, jint thread, jint call)
 
 TEST_F(JavaBridgeTest, JavaThreadsCallingNativeCodeCanCallJavaAgain)
 {
-    TestJvm::registerNative("com/qel/support/NativeThreads", "indexedCall", "(II)V",
-        reinterpret_cast<void*>(&callJavaBack));
-    JNIEnv* env = TestJvm::env();
-    jclass threads = TestJvm::findClass("com/qel/support/NativeThreads");
-    jmethodID run = env->GetStaticMethodID(threads, "runIndexed", "(II)I");
-    TestJvm::expectNoException("looking up runIndexed");
-    jint failed = env->CallStaticIntMethod(threads, run, 4, 50);
-    TestJvm::expectNoException("running the Java threads");
-    env->DeleteLocalRef(threads);
-    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(TestJvm::callFromJavaThreads(&callJavaBack, 4, 50), 0);
 
     // Each thread's calls arrive in its own order.
     int next[4] = {0, 0, 0, 0};

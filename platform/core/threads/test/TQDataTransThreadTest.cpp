@@ -1,5 +1,6 @@
 // The server link over real TCP against the loopback peer: frames both ways, faults, loss and stopping.
 #include "EngineLog.h"
+#include "HeadlessDirector.h"
 #include "LoopbackPeer.h"
 #include "TQDataTransStream.h"
 #include "TQDataTransThread.h"
@@ -73,8 +74,9 @@ protected:
         return waitUntil([this, count] { return center->pendingCount() >= count; });
     }
 
-    void tick() { center->deliverPending(); }
+    void tick() { director.step(); }
 
+    HeadlessDirector director;
     LoopbackPeer peer{QEL_SOURCE_DIR};
     TQMessageCenter* center = TQMessageCenter::shared();
     TQDataTransThread* link = new TQDataTransThread();

@@ -1,0 +1,15 @@
+// Cuts one line of a design-table file into the cells that a record reads.
+#pragma once
+
+#include "ObjectArray.h"
+#include "TQString.h"
+
+class TableLine {
+public:
+    // Appends the cells of the NUL-terminated line to cells, in line order, and answers how many
+    // empty pieces it skipped. A leading UTF-8 byte-order mark is dropped; each run of bytes that
+    // ends at a '|' is a piece, an empty piece is skipped (the cells after it move one place left),
+    // and the bytes after the last '|' (a carriage return too) are no cell. In every cell the
+    // literal texts "\u200F" and then "\u200E" are removed. The line is cut in place.
+    static unsigned int cutCells(char* line, ObjectArray<TQString>* cells);
+};

@@ -1,0 +1,36 @@
+// Design-table data files for the store's tests: every table of the catalogue, enciphered with the build's key.
+#include "TableSetFixture.h"
+
+#include "DataFileFixture.h"
+#include "TableCatalogue.h"
+
+#include <vector>
+
+std::string tableRow(unsigned int table, int key)
+{
+    const TableCatalogue::Table* entry = TableCatalogue::table(table);
+    std::vector<std::string> cells(entry->columns[entry->columnCount - 1].cell + 1, "1");
+    if (entry->keySecondColumn < 0) {
+        cells[entry->keyColumn] = std::to_string(key);
+    } else {
+        cells[entry->keyColumn] = std::to_string(key / 1000);
+        cells[unsigned(entry->keySecondColumn)] = std::to_string(key % 1000);
+    }
+    std::string line;
+    for (const std::string& cell : cells)
+        line += cell + "|";
+    return line + "\n";
+}
+
+void writeTableFile(const TempResourceRoots& roots, unsigned int table, const std::string& plaintext)
+{
+    writeInstalledDataFile(roots, TableCatalogue::table(table)->fileName, plaintext);
+}
+
+void writeTableSet(const TempResourceRoots& roots, const std::map<unsigned int, std::string>& plaintexts)
+{
+    for (unsigned int table = 1; table <= TableCatalogue::kTableCount; ++table) {
+        auto given = plaintexts.find(table);
+        writeTableFile(roots, table, given != plaintexts.end() ? given->second : tableRow(table, 1) + tableRow(table, 2));
+    }
+}

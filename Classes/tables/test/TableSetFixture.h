@@ -1,0 +1,17 @@
+// Design-table data files for the store's tests: every table of the catalogue, enciphered with the build's key.
+#pragma once
+
+#include <map>
+#include <string>
+
+class TempResourceRoots;
+
+// One line of the table in the files' form ("c0|c1|...|\n") with every cell up to the last one its record
+// reads: the key column(s) give the key, other cells hold small numbers.
+std::string tableRow(unsigned int table, int key);
+
+// Writes the plaintext as the installed data file of the table.
+void writeTableFile(const TempResourceRoots& roots, unsigned int table, const std::string& plaintext);
+
+// Writes all 91 tables: the given plaintext for a table in the map, else two rows with the keys 1 and 2.
+void writeTableSet(const TempResourceRoots& roots, const std::map<unsigned int, std::string>& plaintexts = {});
