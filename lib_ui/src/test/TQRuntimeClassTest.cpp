@@ -1,6 +1,7 @@
 // Runtime classes: the declared table, the records linked at load time against it, and the kind test along the
 // records' base links rather than the classes' own bases.
 #include "HeadlessDirector.h"
+#include "TQButton.h"
 #include "TQNode.h"
 #include "TQRuntimeClass.h"
 #include "TQRuntimeClassTable.h"
@@ -79,6 +80,7 @@ TEST(TQRuntimeClassTest, EveryLinkedRecordIsDeclaredWithItsBase)
         EXPECT_GE(record->m_objectSize, TQNode::classTQNode.m_objectSize) << record->m_name;
         EXPECT_NE(&TQNode::classTQNode, record);
     }
+    EXPECT_GE(linked, 1);
     EXPECT_EQ(nullptr, TQNode::classTQNode.m_baseClass);
     EXPECT_EQ(nullptr, TQNode::classTQNode.m_nextClass);
     EXPECT_EQ(static_cast<int>(sizeof(TQNode)), TQNode::classTQNode.m_objectSize);
@@ -105,6 +107,41 @@ TEST(TQRuntimeClassTest, ANodeIsAKindOfItsOwnRecordOnly)
     EXPECT_TRUE(node->isKindOfClass(&TQNode::classTQNode));
     TQRuntimeClass derived = {"Derived", 1, &TQNode::classTQNode, nullptr};
     EXPECT_FALSE(node->isKindOfClass(&derived));
+}
+
+TEST(TQRuntimeClassTest, AButtonIsAKindOfButtonAndNode)
+{
+    HeadlessDirector director;
+    TQButton* button = TQButton::button();
+    EXPECT_EQ(&TQButton::classTQButton, button->getRuntimeClass());
+    EXPECT_STREQ("TQButton", TQButton::classTQButton.m_name);
+    EXPECT_EQ(static_cast<int>(sizeof(TQButton)), TQButton::classTQButton.m_objectSize);
+    EXPECT_TRUE(button->isKindOfClass(&TQButton::classTQButton));
+    EXPECT_TRUE(button->isKindOfClass(&TQNode::classTQNode));
+    EXPECT_FALSE(TQNode::node()->isKindOfClass(&TQButton::classTQButton));
+    bool linked = false;
+    for (const TQRuntimeClass* record = TQRuntimeClass::pFirstClass; record; record = record->m_nextClass)
+        linked = linked || record == &TQButton::classTQButton;
+    EXPECT_TRUE(linked);
+}
+
+// A class whose record names TQNode although the class derives from TQButton, as three of the declared records do.
+struct MisBasedButton : TQButton {
+    static TQRuntimeClass classMisBasedButton;
+    TQRuntimeClass* getRuntimeClass() const override { return &classMisBasedButton; }
+};
+TQRuntimeClass MisBasedButton::classMisBasedButton = {"MisBasedButton", static_cast<int>(sizeof(MisBasedButton)),
+                                                      &TQNode::classTQNode, nullptr};
+
+TEST(TQRuntimeClassTest, AMisBasedRecordIsNoKindOfItsClassBase)
+{
+    HeadlessDirector director;
+    MisBasedButton* node = TQNode::autoreleasedAfterInit(new MisBasedButton());
+    ASSERT_NE(nullptr, node);
+    EXPECT_TRUE(node->isKindOfClass(&TQNode::classTQNode));
+    EXPECT_FALSE(node->isKindOfClass(&TQButton::classTQButton));
+    // The language's own down-cast still reaches the class base.
+    EXPECT_NE(nullptr, dynamic_cast<TQButton*>(static_cast<TQNode*>(node)));
 }
 
 } // namespace
