@@ -3,8 +3,11 @@
 
 #include "Director.h"
 #include "Scheduler.h"
+#include "TQBaseScene.h"
 #include "TQDraw.h"
 #include "TouchDispatcher.h"
+
+#include <string>
 
 namespace TQEngine {
 
@@ -66,6 +69,17 @@ void TQNode::doCleanupIfNotBeAdded(float)
 }
 
 void TQNode::undoCleanupIfNotBeAdded() { Scheduler::sharedScheduler()->unscheduleSelector(cleanupCheck(), this); }
+
+TQString TQNode::getUIlist(const TQNode* node)
+{
+    TQBaseScene* scene = node ? TQBaseScene::getRunningScene() : nullptr;
+    if (!scene)
+        return TQString();
+    std::string path;
+    for (const SceneNode* step = node; step && step != scene->getUINode(); step = step->getParent())
+        path = path.empty() ? std::to_string(step->getTag()) : std::to_string(step->getTag()) + "-" + path;
+    return TQString(path);
+}
 
 void TQNode::draw()
 {

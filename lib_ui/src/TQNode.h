@@ -74,6 +74,10 @@ public:
     // Drops the pending check.
     void undoCleanupIfNotBeAdded();
 
+    // The node's tag path for messages, root side first ("3-12-7"): the tags from below the running scene's UI
+    // node down to the node. Empty for null, the UI node itself, or when no TQBaseScene runs.
+    static TQString getUIlist(const TQNode* node);
+
     // The engine's draw, then the background fill.
     void draw() override;
     // Reports the touch delegate as drawn, visits, then hands the clip state down one level.

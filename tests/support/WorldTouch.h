@@ -1,0 +1,23 @@
+// One finger at world points (y up from the window's bottom), each event followed by a frame, for tests that
+// think in node coordinates rather than in screen points.
+#pragma once
+
+#include "Geometry.h"
+
+class HeadlessDirector;
+
+class WorldTouch {
+public:
+    explicit WorldTouch(HeadlessDirector& director, int id = 0) : m_director(director), m_id(id) {}
+
+    // Screen points (y down) of a world point.
+    static Point screen(float x, float y);
+
+    void press(float x, float y);
+    void move(float x, float y);
+    void lift(float x, float y);
+
+private:
+    HeadlessDirector& m_director;
+    int m_id;
+};
