@@ -2,6 +2,9 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 HOST_ARGS ?=
+# The demo run: a click on the pushed window's first button, then a drag of its coin, held for the screenshot.
+DEMO_ARGS ?= --frames 80 --touch 36,began,467,507 --touch 38,ended,467,507 --touch 44,began,835,377 \
+	--touch 50,moved,760,320 --touch 56,moved,700,270 --touch 62,moved,640,240 --screenshot build/demo.png
 
 .PHONY: deps build build-asan build-tsan test test-normal test-asan tsan demo bench clean
 
@@ -34,7 +37,7 @@ tsan: build-tsan
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 300 -L threads
 
 demo: build
-	build/host/qelhost $(HOST_ARGS)
+	build/host/qelhost $(DEMO_ARGS) $(HOST_ARGS)
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQEL_BENCH=ON $(CMAKE_FLAGS) >/dev/null

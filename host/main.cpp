@@ -1,9 +1,12 @@
 // The desktop host: opens the headless window, runs a demo scene for a number of frames at 1/60 s, replays the
-// input given on the command line and prints a summary.
+// input given on the command line and prints a summary. The scene is the game's scene: the demo picture and
+// layer, with a window pushed onto its stack above them.
 #include "AndroidStartup.h"
 #include "Application.h"
+#include "AudioMgr.h"
 #include "DemoLayer.h"
 #include "DemoPicture.h"
+#include "DemoStack.h"
 #include "Director.h"
 #include "EngineLog.h"
 #include "GLView.h"
@@ -12,6 +15,8 @@
 #include "Scene.h"
 #include "Scheduler.h"
 #include "SoftwareRenderer.h"
+#include "TQBaseScene.h"
+#include "TQDragNode.h"
 #include "TQPath.h"
 
 #include <cstdio>
@@ -31,18 +36,27 @@ public:
         director->setAnimationInterval(1.0 / 60);
         director->setDepthTest(false);
         director->setHighResolutionEnabled(true);
-        Scene* scene = Scene::node();
+        TQEngine::TQBaseScene* scene = TQEngine::TQBaseScene::scene();
+        if (!scene)
+            return false;
         if (DemoPicture* picture = DemoPicture::create())
             scene->addChild(picture);
         m_layer = DemoLayer::create();
         scene->addChild(m_layer);
+        // Buttons click with their sound from here on.
+        AudioMgr::getSingleton();
+        m_stack = DemoStack::create(scene);
+        engineSafeRetain(m_stack);
         director->runWithScene(scene);
         return true;
     }
+    ~HostApplication() override { engineSafeRelease(m_stack); }
     const DemoLayer* layer() const { return m_layer; }
+    const DemoStack* stack() const { return m_stack; }
 
 private:
     DemoLayer* m_layer = nullptr;
+    DemoStack* m_stack = nullptr;
 };
 
 void deliver(const HostOptions::InputStep& step, float contentScale)
@@ -136,6 +150,13 @@ int main(int argc, char** argv)
     std::printf("host: timer fired %d times, %d touch events, marker at (%g, %g), typed \"%s\"\n",
                 layer->timerFirings(), layer->touchEvents(), static_cast<double>(layer->marker()->getPosition().x),
                 static_cast<double>(layer->marker()->getPosition().y), layer->typedText().c_str());
+    if (const DemoStack* stack = application.stack()) {
+        const TQEngine::TQDragNode* dragNode = stack->dragNode();
+        std::printf("host: window stack: %d button clicks, %d drags, drag node at (%g, %g)%s\n", stack->clicks(),
+                    stack->drags(), static_cast<double>(dragNode->getPosition().x),
+                    static_cast<double>(dragNode->getPosition().y),
+                    dragNode->getStatus() == TQEngine::DragNodeStatusDragIng ? ", held" : "");
+    }
     int status = 0;
     if (!options.screenshot().empty()) {
         // The last drawn frame, as the window showed it.

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the demo's small pictures into demo/res: a hero, a coin, two ground tiles and a nine-patch frame."""
+"""Draws the demo's small pictures into demo/res: a hero, a coin, two ground tiles, a nine-patch frame, and the
+window skins (close and back buttons, the window frame, the title bar)."""
 import math
 import sys
 from pathlib import Path
@@ -52,6 +53,45 @@ def frame(x, y):
     return (20, 25, 40, 200)
 
 
+def round_button(base, mark):
+    """A 48x48 disc of the base colour with a light mark where mark(x, y) holds."""
+    def pixel(x, y):
+        a = disc(24, 24, 22, x, y)
+        if not a:
+            return (0, 0, 0, 0)
+        if mark(x - 24 + 0.5, y - 24 + 0.5):
+            return (250, 245, 235, int(255 * a))
+        return base + (int(255 * a),)
+    return pixel
+
+
+def cross(dx, dy):
+    return abs(abs(dx) - abs(dy)) < 3 and abs(dx) < 11
+
+
+def arrow(dx, dy):
+    return (abs(dy) < 3 and -11 < dx < 11) or (abs(abs(dy) - (dx + 11)) < 3 and dx < 0)
+
+
+def window_frame(x, y):
+    # A 32x32 window frame: a 10-pixel bevelled border around a deep blue pane.
+    edge = min(x, y, 31 - x, 31 - y)
+    if edge < 2:
+        return (240, 200, 110, 255)
+    if edge < 10:
+        return (90 + 8 * edge, 60 + 6 * edge, 35, 255)
+    return (24, 32, 58, 235)
+
+
+def bar_middle(x, y):
+    return (60 + 2 * y, 90 + 2 * y, 150, 230)
+
+
+def bar_right(x, y):
+    # The rounded end of the title bar.
+    return (60 + 2 * y, 90 + 2 * y, 150, int(230 * disc(0, 20, 20, x, y)))
+
+
 if __name__ == "__main__":
     write_png(RES / "img" / "hero.png", 48, 48, hero)
     write_png(RES / "img" / "coin.png", 32, 32, coin)
@@ -59,3 +99,11 @@ if __name__ == "__main__":
     write_png(RES / "kernal" / "9Atlas0.png", 24, 24, frame)
     (RES / "kernal" / "9Atlas0.txt").write_text(
         "# kernal/9Atlas0.png: the demo's panel frame\nleft = 6\nright = 6\ntop = 6\nbottom = 6\n")
+    write_png(RES / "kernal" / "b_close.png", 48, 48, round_button((200, 50, 50), cross))
+    write_png(RES / "kernal" / "s_close.png", 48, 48, round_button((140, 30, 30), cross))
+    write_png(RES / "kernal" / "1035.png", 48, 48, round_button((50, 90, 190), arrow))
+    write_png(RES / "kernal" / "9Atlas14.png", 32, 32, window_frame)
+    (RES / "kernal" / "9Atlas14.txt").write_text(
+        "# kernal/9Atlas14.png: the window frame\nleft = 10\nright = 10\ntop = 10\nbottom = 10\n")
+    write_png(RES / "kernal" / "bar5-mid.png", 8, 40, bar_middle)
+    write_png(RES / "kernal" / "bar5-right.png", 20, 40, bar_right)
