@@ -34,7 +34,6 @@ unsigned int countRowsLeft(TQInputStream* stream, char* line)
     ObjectArray<TQString>* cells = new ObjectArray<TQString>();
     unsigned int rows = 0;
     while (stream->readLine(line, kLineLimit)) {
-        cells->removeAllObjects();
         TableLine::cutCells(line, cells);
         if (!cells->empty())
             ++rows;
@@ -88,13 +87,13 @@ void StaticTable::loadTable(unsigned int table, const char* logicalName, const c
         EngineLog::log("StaticTable: the file of table %u \"%s\" does not decipher; the table is empty", table, logicalName);
     } else {
         char line[kLineLimit + 1];
-        // One cell array serves every row; a record keeps the cells it reads through their own references.
+        // One cell array serves every row: a record keeps the cells it reads through references of its
+        // own, and the cells it did not keep take the next row's texts.
         ObjectArray<TQString>* cells = new ObjectArray<TQString>();
         unsigned int lineNumber = 0;
         unsigned int emptyCells = 0;
         while (stream->readLine(line, kLineLimit)) {
             ++lineNumber;
-            cells->removeAllObjects();
             const unsigned int skipped = TableLine::cutCells(line, cells);
             TableBasic* record = cells->empty() ? nullptr : getTableRecord(table);
             if (!record) {
