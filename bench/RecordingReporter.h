@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -19,6 +20,17 @@ public:
                 m_counters[run.benchmark_name() + " " + name] = counter.value;
         }
         ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Runs the benchmarks the command line selects with a reporter of this kind, then answers what the
+    // check makes of what it kept: the benchmark executable's exit status.
+    static int runThenCheck(int argc, char** argv, const std::function<int(const RecordingReporter&)>& check)
+    {
+        benchmark::Initialize(&argc, argv);
+        RecordingReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::Shutdown();
+        return check(reporter);
     }
 
     // The time per iteration in the benchmark's unit, or NaN when a filter left it out.

@@ -204,10 +204,8 @@ BENCHMARK(BM_LookupByKey)->RangeMultiplier(8)->Range(1 << 6, 1 << 18)->Complexit
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return RecordingReporter::checkLimit(
-        "whole load / decipher", reporter.counter("BM_LoadAllTables/iterations:8/manual_time", "load/decipher"), 4.0);
+    return RecordingReporter::runThenCheck(argc, argv, [](const RecordingReporter& reporter) {
+        return RecordingReporter::checkLimit(
+            "whole load / decipher", reporter.counter("BM_LoadAllTables/iterations:8/manual_time", "load/decipher"), 4.0);
+    });
 }

@@ -28,6 +28,19 @@ std::vector<TableBasic*>& recordsForTheProcess()
     return *records;
 }
 
+// The table's container, made empty (autoreleased) and registered when it is not there yet.
+template <class Container>
+Container* registeredOrNew(ObjectDictionary<int, Container>* tables, unsigned int table)
+{
+    const int index = static_cast<int>(table);
+    Container* container = tables->objectForKey(index);
+    if (!container) {
+        container = Container::create();
+        tables->setObject(container, index);
+    }
+    return container;
+}
+
 // The rows a table loses after the line that ended it, for the report.
 unsigned int countRowsLeft(TQInputStream* stream, char* line)
 {
@@ -190,22 +203,12 @@ int StaticTable::getTabelKeyS(unsigned int table, const char* name) const
 
 StaticTable::RecordArray* StaticTable::setArrTable(unsigned int table)
 {
-    RecordArray* records = getArrTable(table);
-    if (!records) {
-        records = RecordArray::create();
-        m_arrays->setObject(records, static_cast<int>(table));
-    }
-    return records;
+    return registeredOrNew(m_arrays, table);
 }
 
 StaticTable::RecordDictionary* StaticTable::setDictTable(unsigned int table)
 {
-    RecordDictionary* byKey = getDictTable(table);
-    if (!byKey) {
-        byKey = RecordDictionary::create();
-        m_dictionaries->setObject(byKey, static_cast<int>(table));
-    }
-    return byKey;
+    return registeredOrNew(m_dictionaries, table);
 }
 
 TablePayMoney* StaticTable::castTableToPayMoney(EngineObject* object) const

@@ -2,6 +2,7 @@
 #include "TablesTool.h"
 
 #include "DataFile.h"
+#include "DataFileTool.h"
 #include "TQDirectory.h"
 #include "TQFile.h"
 #include "TQOutputStream.h"
@@ -37,16 +38,10 @@ int TablesTool::run(const std::vector<std::string>& arguments, std::ostream&, st
         err << kUsage;
         return 2;
     }
-    std::string key = DataFile::key();
+    std::string key;
     size_t next = 1;
-    if (arguments.size() > next && arguments[next] == "--key") {
-        if (arguments.size() <= next + 1 || !DataFile::isValidKey(arguments[next + 1].c_str())) {
-            err << "tables: the key must be three decimal digits\n";
-            return 2;
-        }
-        key = arguments[next + 1];
-        next += 2;
-    }
+    if (DataFileTool::takeKeyOption(arguments, next, key, err, "tables") != 0)
+        return 2;
     if (arguments.size() < next + 2) {
         err << kUsage;
         return 2;
