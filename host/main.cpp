@@ -1,13 +1,17 @@
 // The desktop host: opens the headless window, runs a demo scene for a number of frames at 1/60 s, replays the
 // input given on the command line and prints a summary.
+#include "AndroidStartup.h"
 #include "Application.h"
 #include "DemoLayer.h"
+#include "DemoPicture.h"
 #include "Director.h"
 #include "EngineLog.h"
 #include "GLView.h"
 #include "HostOptions.h"
+#include "JavaVirtualMachine.h"
 #include "Scene.h"
 #include "Scheduler.h"
+#include "SoftwareRenderer.h"
 #include "TQPath.h"
 
 #include <cstdio>
@@ -28,6 +32,8 @@ public:
         director->setDepthTest(false);
         director->setHighResolutionEnabled(true);
         Scene* scene = Scene::node();
+        if (DemoPicture* picture = DemoPicture::create())
+            scene->addChild(picture);
         m_layer = DemoLayer::create();
         scene->addChild(m_layer);
         director->runWithScene(scene);
@@ -98,9 +104,15 @@ int main(int argc, char** argv)
     }
     installLog(options.logFile());
     installFolders(options);
+    // The Android side first, as on a phone: the VM with the game's Java classes, then the library's entry points.
+    if (!AndroidStartup::start(JavaVirtualMachine::start(QEL_PLATFORM_JAR, {}))) {
+        std::fprintf(stderr, "host: the Java side did not start\n");
+        return 1;
+    }
     GLView* view = GLView::sharedOpenGLView();
     view->setFrameSize(static_cast<float>(options.width()), static_cast<float>(options.height()));
     view->setContentScaleFactor(options.contentScale());
+    SoftwareRenderer::shared()->attachToDirector();
 
     HostApplication application;
     if (!application.run()) {
@@ -124,8 +136,19 @@ int main(int argc, char** argv)
     std::printf("host: timer fired %d times, %d touch events, marker at (%g, %g), typed \"%s\"\n",
                 layer->timerFirings(), layer->touchEvents(), static_cast<double>(layer->marker()->getPosition().x),
                 static_cast<double>(layer->marker()->getPosition().y), layer->typedText().c_str());
+    int status = 0;
+    if (!options.screenshot().empty()) {
+        // The last drawn frame, as the window showed it.
+        if (SoftwareRenderer::shared()->frame().saveToPng(options.screenshot())) {
+            std::printf("host: screenshot saved to %s\n", options.screenshot().c_str());
+        } else {
+            std::fprintf(stderr, "host: the screenshot %s could not be written\n", options.screenshot().c_str());
+            status = 1;
+        }
+    }
+    SoftwareRenderer::purgeShared();
     Director::purgeSharedDirector();
     Scheduler::purgeSharedScheduler();
     GLView::purgeSharedOpenGLView();
-    return 0;
+    return status;
 }

@@ -3,6 +3,7 @@
 
 #include "Director.h"
 #include "DrawContext.h"
+#include "FontLibrary.h"
 #include "TQGlyphCache.h"
 #include "Texture.h"
 #include "TextureAtlas.h"
@@ -30,7 +31,7 @@ bool layOut(TQGlyphFont* font, const std::string& text, const Color4B& color, st
         return false;
     TQGlyphCache* cache = TQGlyphCache::shared();
     FT_Face face = font->face;
-    bool kerning = FT_HAS_KERNING(face);
+    bool kerning = FT_HAS_KERNING(face) && FontLibrary::shared()->usePixelSize(face, font->pixelSize);
     float baseline = font->descender;
     float pen = 0;
     unsigned int previous = 0;
@@ -44,8 +45,7 @@ bool layOut(TQGlyphFont* font, const std::string& text, const Color4B& color, st
             return false;
         if (kerning && previous) {
             FT_Vector delta;
-            if (FT_Set_Pixel_Sizes(face, 0, font->pixelSize) == 0 &&
-                FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &delta) == 0)
+            if (FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &delta) == 0)
                 pen += static_cast<float>(delta.x) / 64.0f;
         }
         previous = index;

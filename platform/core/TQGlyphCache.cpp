@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -45,7 +46,7 @@ TQGlyphFont* TQGlyphCache::font(const std::string& fontName, float fontSize)
     auto it = m_fonts.find(key);
     if (it != m_fonts.end())
         return &it->second;
-    if (FT_Set_Pixel_Sizes(face, 0, pixels) != 0)
+    if (!library->usePixelSize(face, pixels))
         return nullptr;
     TQGlyphFont& font = m_fonts[key];
     font.face = face;
@@ -59,11 +60,12 @@ TQGlyphFont* TQGlyphCache::font(const std::string& fontName, float fontSize)
 unsigned int TQGlyphCache::addPage()
 {
     auto* page = new Texture();
-    std::vector<uint8_t> blank(static_cast<size_t>(pageSize) * pageSize * 4, 0);
+    // White with no coverage; glyph coverage goes into the alpha.
+    std::vector<uint8_t> blank(static_cast<size_t>(pageSize) * pageSize * 4);
+    const uint8_t transparentWhite[4] = {255, 255, 255, 0};
     for (size_t i = 0; i < blank.size(); i += 4)
-        blank[i] = blank[i + 1] = blank[i + 2] = 255; // white; glyph coverage goes into the alpha
-    blank[3] = 0;
-    page->initWithData(blank.data(), pageSize, pageSize);
+        std::memcpy(&blank[i], transparentWhite, 4);
+    page->initWithPixels(std::move(blank), pageSize, pageSize);
     m_pages.push_back(page);
     m_shelfX = kPadding + 1; // texel (0, 0) stays transparent for blank glyphs
     m_shelfY = 0;
@@ -107,7 +109,7 @@ const TQGlyph* TQGlyphCache::glyph(TQGlyphFont* font, unsigned int glyphIndex)
         return &it->second;
     FT_Face face = font->face;
     // Faces are shared between sizes, so the size is set again before each rasterising.
-    if (FT_Set_Pixel_Sizes(face, 0, font->pixelSize) != 0 || FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT) != 0 ||
+    if (!FontLibrary::shared()->usePixelSize(face, font->pixelSize) || FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT) != 0 ||
         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
         return nullptr;
     const FT_Bitmap& bitmap = face->glyph->bitmap;

@@ -67,6 +67,7 @@ FontLibrary::~FontLibrary()
 void FontLibrary::setFontFile(const std::string& fontName, const std::string& file)
 {
     m_hostNames[fontName] = file; // an empty file hides the name from the table too
+    m_resolved.clear();
 }
 
 bool FontLibrary::loadFontTable(const std::string& text)
@@ -92,6 +93,7 @@ bool FontLibrary::loadFontTable(const std::string& text)
     }
     for (auto& entry : entries)
         m_names[entry.first] = entry.second;
+    m_resolved.clear();
     return true;
 }
 
@@ -109,12 +111,23 @@ void FontLibrary::readTableOnce()
 std::string FontLibrary::fontFileFor(const std::string& fontName)
 {
     readTableOnce();
+    auto known = m_resolved.find(fontName);
+    if (known != m_resolved.end())
+        return known->second;
+    std::string path = locate(fontName);
+    if (!path.empty())
+        m_resolved[fontName] = path;
+    return path;
+}
+
+std::string FontLibrary::locate(const std::string& fontName) const
+{
     auto host = m_hostNames.find(fontName);
     std::string file;
     if (host != m_hostNames.end())
         file = host->second;
     else if (m_names.count(fontName))
-        file = m_names[fontName];
+        file = m_names.at(fontName);
     if (file.empty())
         return std::string();
     if (PathResolver::isAbsolute(file))
@@ -147,6 +160,19 @@ FT_Face FontLibrary::faceFor(const std::string& fontName)
     }
     m_faces[path] = face;
     return face;
+}
+
+bool FontLibrary::usePixelSize(FT_Face face, unsigned int pixelSize)
+{
+    auto it = m_sizes.find(face);
+    if (it != m_sizes.end() && it->second == pixelSize)
+        return true;
+    if (FT_Set_Pixel_Sizes(face, 0, pixelSize) != 0) {
+        m_sizes.erase(face);
+        return false;
+    }
+    m_sizes[face] = pixelSize;
+    return true;
 }
 
 unsigned int FontLibrary::pixelSizeFor(float fontSize)

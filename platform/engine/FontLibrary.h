@@ -33,6 +33,9 @@ public:
     // The face of the name's font file, opened once; null when the name maps to nothing or the file is
     // not a font. Main thread only.
     FT_Face faceFor(const std::string& fontName);
+    // Sets a face of this library to a pixel size, unless it is at that size already (a size change runs
+    // the font's hinting set-up again); false when FreeType refuses it.
+    bool usePixelSize(FT_Face face, unsigned int pixelSize);
     // A pixel size a face can be set to: the rounded size, at least 1 and at most maxPixelSize.
     static unsigned int pixelSizeFor(float fontSize);
     static constexpr unsigned int maxPixelSize = 512;
@@ -40,10 +43,13 @@ public:
 private:
     FontLibrary();
     void readTableOnce();
+    std::string locate(const std::string& fontName) const;
 
     FT_Library m_library = nullptr;
     std::map<std::string, std::string> m_names;
     std::map<std::string, std::string> m_hostNames;
     std::map<std::string, FT_Face> m_faces; // by full path; null for a file that is no font
+    std::map<std::string, std::string> m_resolved; // name to full path, until the names change
+    std::map<FT_Face, unsigned int> m_sizes;       // the pixel size each face is set to
     bool m_tableRead = false;
 };

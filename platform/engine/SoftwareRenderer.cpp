@@ -271,7 +271,7 @@ void SoftwareRenderer::recordCommand(int kind, const Texture* texture, const Poi
     if (texture)
         command.textureSource = texture->getSourcePath();
     command.points.assign(points, points + count);
-    command.colors.assign(colors, colors + std::max(count, kind == DrawCommand::Clear ? 1 : 0));
+    command.colors.assign(colors, colors + (kind == DrawCommand::Clear ? 1 : count));
     command.lineWidth = lineWidth;
     command.scissored = isScissored();
     if (command.scissored)

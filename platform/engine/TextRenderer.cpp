@@ -175,7 +175,7 @@ bool TextRenderer::render(const std::string& text, const std::string& fontName, 
     FT_Face face = FontLibrary::shared()->faceFor(fontName);
     if (!face)
         return false;
-    if (FT_Set_Pixel_Sizes(face, 0, FontLibrary::pixelSizeFor(fontSize)) != 0)
+    if (!FontLibrary::shared()->usePixelSize(face, FontLibrary::pixelSizeFor(fontSize)))
         return false;
     std::unique_ptr<hb_font_t, HbDeleter> font(hb_ft_font_create_referenced(face));
     int ascender = static_cast<int>(std::ceil(face->size->metrics.ascender / 64.0));

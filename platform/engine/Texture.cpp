@@ -24,7 +24,15 @@ bool Texture::initWithData(const void* rgba, int pixelsWide, int pixelsHigh)
     if (!rgba || bytes == 0)
         return false;
     const auto* begin = static_cast<const uint8_t*>(rgba);
-    m_pixels.assign(begin, begin + bytes);
+    return initWithPixels(std::vector<uint8_t>(begin, begin + bytes), pixelsWide, pixelsHigh);
+}
+
+bool Texture::initWithPixels(std::vector<uint8_t>&& rgba, int pixelsWide, int pixelsHigh)
+{
+    size_t bytes = Image::byteCount(pixelsWide, pixelsHigh, 4);
+    if (bytes == 0 || rgba.size() != bytes)
+        return false;
+    m_pixels = std::move(rgba);
     m_width = pixelsWide;
     m_height = pixelsHigh;
     m_contentScale = currentContentScale();

@@ -21,6 +21,8 @@ public:
     bool initWithImage(const Image* image);
     // RGBA8888 pixels, top row first; false when the size is not positive or too large.
     bool initWithData(const void* rgba, int pixelsWide, int pixelsHigh);
+    // Takes the pixels over without copying; they must hold pixelsWide × pixelsHigh × 4 bytes.
+    bool initWithPixels(std::vector<uint8_t>&& rgba, int pixelsWide, int pixelsHigh);
     // The text in the system font (TextRenderer): white glyphs to be tinted when drawn. False when the
     // text cannot be rendered (font name mapping to nothing, empty or malformed text).
     bool initWithString(const std::string& text, const std::string& fontName, float fontSize);

@@ -1,6 +1,8 @@
 // The handler registry: a table of functions by handle in the state's registry.
 #include "LuaHandlerRegistry.h"
 
+#include "LuaRegistryTables.h"
+
 #include <lua.hpp>
 
 #include <climits>
@@ -9,18 +11,9 @@ namespace {
 char g_handlersKey;
 char g_nextHandleKey;
 
-// Pushes the handler table, made at first use.
 void pushHandlers(lua_State* L)
 {
-    lua_pushlightuserdata(L, &g_handlersKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1))
-        return;
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_pushlightuserdata(L, &g_handlersKey);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    pushRegistryTable(L, &g_handlersKey, false);
 }
 
 int nextCandidate(lua_State* L)
@@ -98,12 +91,7 @@ bool LuaHandlerRegistry::isLive(lua_State* L, int handle)
 int LuaHandlerRegistry::liveCount(lua_State* L)
 {
     pushHandlers(L);
-    int count = 0;
-    lua_pushnil(L);
-    while (lua_next(L, -2)) {
-        ++count;
-        lua_pop(L, 1);
-    }
+    int count = countTableEntries(L, -1);
     lua_pop(L, 1);
     return count;
 }

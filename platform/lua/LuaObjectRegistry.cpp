@@ -2,6 +2,7 @@
 #include "LuaObjectRegistry.h"
 
 #include "EngineObject.h"
+#include "LuaRegistryTables.h"
 
 #include <lua.hpp>
 
@@ -10,10 +11,9 @@
 
 namespace {
 // Registry tables: object (light userdata) -> { userdata -> the ubox table holding it } with weak
-// keys; userdata -> owner userdata, weak keys; the shared weak-keys metatable.
+// keys; userdata -> owner userdata, weak keys.
 char g_boundKey;
 char g_keepAliveKey;
-char g_weakKeysKey;
 
 std::vector<lua_State*>& attachedStates()
 {
@@ -24,41 +24,6 @@ std::vector<lua_State*>& attachedStates()
 int absoluteIndex(lua_State* L, int index)
 {
     return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
-}
-
-void newWeakKeysTable(lua_State* L)
-{
-    lua_newtable(L);
-    lua_pushlightuserdata(L, &g_weakKeysKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushliteral(L, "__mode");
-        lua_pushliteral(L, "k");
-        lua_rawset(L, -3);
-        lua_pushlightuserdata(L, &g_weakKeysKey);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-    }
-    lua_setmetatable(L, -2);
-}
-
-// Pushes the registry table under key, made at first use (with weak keys when asked).
-void pushTable(lua_State* L, char* key, bool weakKeys)
-{
-    lua_pushlightuserdata(L, key);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1))
-        return;
-    lua_pop(L, 1);
-    if (weakKeys)
-        newWeakKeysTable(L);
-    else
-        lua_newtable(L);
-    lua_pushlightuserdata(L, key);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
 // Pushes the tolua cache table that maps the userdata's pointer to it: its type's own, or the
@@ -107,12 +72,12 @@ void LuaObjectRegistry::bind(lua_State* L, int index, EngineObject* object)
         return;
     object->markScriptBound();
     lua_checkstack(L, 6);
-    pushTable(L, &g_boundKey, false);
+    pushRegistryTable(L, &g_boundKey, false);
     lua_pushlightuserdata(L, object);
     lua_rawget(L, -2);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
-        newWeakKeysTable(L);
+        pushWeakKeysTable(L);
         lua_pushlightuserdata(L, object);
         lua_pushvalue(L, -2);
         lua_rawset(L, -4);
@@ -130,7 +95,7 @@ void LuaObjectRegistry::keepAlive(lua_State* L, int index, int ownerIndex)
     if (!lua_isuserdata(L, index) || !lua_isuserdata(L, ownerIndex) || lua_rawequal(L, index, ownerIndex))
         return;
     lua_checkstack(L, 4);
-    pushTable(L, &g_keepAliveKey, true);
+    pushRegistryTable(L, &g_keepAliveKey, true);
     lua_pushvalue(L, index);
     lua_pushvalue(L, ownerIndex);
     lua_rawset(L, -3);
@@ -139,13 +104,8 @@ void LuaObjectRegistry::keepAlive(lua_State* L, int index, int ownerIndex)
 
 int LuaObjectRegistry::boundCount(lua_State* L)
 {
-    pushTable(L, &g_boundKey, false);
-    int count = 0;
-    lua_pushnil(L);
-    while (lua_next(L, -2)) {
-        ++count;
-        lua_pop(L, 1);
-    }
+    pushRegistryTable(L, &g_boundKey, false);
+    int count = countTableEntries(L, -1);
     lua_pop(L, 1);
     return count;
 }
@@ -154,7 +114,7 @@ void LuaObjectRegistry::objectDestroyed(EngineObject* object)
 {
     for (lua_State* L : attachedStates()) {
         lua_checkstack(L, 8);
-        pushTable(L, &g_boundKey, false);
+        pushRegistryTable(L, &g_boundKey, false);
         lua_pushlightuserdata(L, object);
         lua_rawget(L, -2);
         if (lua_istable(L, -1)) {

@@ -3,6 +3,10 @@
 -- The generator writes the whole binding through writeto/write; these hooks collect that text and
 -- rewrite it before it reaches the file:
 --   * number arguments go through tolua_tonumber_as<T>, a saturating conversion, instead of raw casts;
+--   * the last-argument test and number pushes skip a call where they can;
+--   * objects find their methods and variable getters through a faster __index, and object tests
+--     remember the metatables that passed, per type text (the runtime's test looks up
+--     names and the class tree on every call);
 --   * a value argument (a Point, a const TQString&, ...) must also hold a live object: a voided
 --     userdata fails its test instead of being dereferenced;
 --   * objects are pushed with tolua_pushobject (engine objects are tracked so that their death voids
@@ -10,10 +14,14 @@
 --     userdata alive and die with the owner);
 --   * a method tests self before it builds any argument, so nothing is built or taken (a handler
 --     handle) on the way to the "invalid 'self'" error;
---   * every wrapper runs inside tolua_guarded, so no C++ exception reaches the Lua runtime;
---   * a read-only global variable refuses assignment instead of being hidden by a plain value;
+--   * every wrapper that can throw runs inside tolua_guarded, so no C++ exception reaches the Lua
+--     runtime;
+--   * a read-only variable, global or a member of an object, refuses assignment instead of being
+--     hidden by a plain value;
 --   * collectors of value types that this binding does not register as classes are installed on
---     their type, so a collected copy is freed with delete.
+--     their type, so a collected copy is freed with delete;
+--   * a collected engine object the scripts owned is released, not deleted, so a native holder that
+--     retained it keeps a live object.
 
 _is_functions["LUA_FUNCTION"] = "tolua_isfunction"
 _to_functions["LUA_FUNCTION"] = "tolua_ref_function"
@@ -54,8 +62,14 @@ local function selfFirst(chunk)
         .. string.sub(chunk, selfEnd + 1, testStart - 1) .. string.sub(chunk, testEnd + 1)
 end
 
+-- After a passed object test the self conversion can take the userdata's pointer at once.
+local function fastSelf(chunk)
+    if not string.find(chunk, "!tolua_isusertype_cached(tolua_S,1,", 1, true) then return chunk end
+    return replaceAll(chunk, "(\n  [^\n]-%* self = %([^\n]-%)%s*)tolua_tousertype%(tolua_S,1,0%);", "%1tolua_toself(tolua_S);")
+end
+
 local function rewritePushes(chunk)
-    local hasSelf = string.find(chunk, "\n  [^\n]-%* self = [^\n]-tolua_tousertype%(tolua_S,1,0%);") ~= nil
+    local hasSelf = string.find(chunk, "\n  [^\n]-%* self = [^\n]-tolua_to[%w]+%(tolua_S[,1,0]*%);") ~= nil
     if hasSelf then
         chunk = replaceAll(chunk, 'tolua_pushusertype%(tolua_S,%(void%*%)&([^,]+),("[^"]*")%)',
             "tolua_pushreference(tolua_S,&%1,%2,self,1)")
@@ -65,8 +79,10 @@ local function rewritePushes(chunk)
     return chunk
 end
 
--- Every wrapper becomes a guarded entry point around its generated body.
+-- Every wrapper becomes a guarded entry point around its generated body, but for variable getters,
+-- which only read a member and push it, and cannot throw.
 local function guard(chunk)
+    if string.find(chunk, "^static int tolua_get_") then return chunk end
     return replaceAll(chunk, "^static int ([%w_]+)%s*%(lua_State%* tolua_S%)\n{",
         "static int %1_unguarded(lua_State* tolua_S);\n"
         .. "static int %1(lua_State* tolua_S) { return tolua_guarded(tolua_S, %1_unguarded); }\n"
@@ -83,12 +99,30 @@ local function rewriteFunctions(text)
         local nextStart = string.find(text, "\nstatic int [%w_]+%s*%(lua_State%* tolua_S%)\n{", i + 1)
             or string.find(text, "\n/%* Open function %*/", i + 1) or (#text + 1)
         local chunk = string.sub(text, i + 1, nextStart - 1)
-        chunk = guard(rewritePushes(selfFirst(chunk)))
+        chunk = guard(fastSelf(rewritePushes(selfFirst(chunk))))
         pieces[#pieces + 1] = chunk
         start = nextStart
     end
     pieces[#pieces + 1] = string.sub(text, start)
     return table.concat(pieces)
+end
+
+-- Adds lines right after the type registration of the open function.
+local function afterTypeRegistration(text, lines, purpose)
+    if #lines == 0 then return text end
+    local anchor = " tolua_reg_types(tolua_S);\n"
+    if not string.find(text, anchor, 1, true) then fail("no type registration to " .. purpose .. " after") end
+    return plainReplace(text, anchor, anchor .. table.concat(lines))
+end
+
+-- Every registered type gets the faster __index, and the refusal to assign its read-only members, once
+-- its metatable exists.
+local function installFastIndex(text)
+    local lines = {}
+    for typeName in string.gmatch(text, ' tolua_usertype%(tolua_S,"([^"]+)"%);') do
+        lines[#lines + 1] = ' tolua_fastindex(tolua_S,"' .. typeName .. '");\n'
+    end
+    return afterTypeRegistration(text, lines, "speed up lookups")
 end
 
 -- Collectors the generator wrote for value copies of types it registers no class for.
@@ -101,10 +135,7 @@ local function installCollectors(text)
         end
     end
     table.sort(lines)
-    if #lines == 0 then return text end
-    local anchor = " tolua_reg_types(tolua_S);\n"
-    if not string.find(text, anchor, 1, true) then fail("no type registration to install collectors after") end
-    return plainReplace(text, anchor, anchor .. table.concat(lines))
+    return afterTypeRegistration(text, lines, "install collectors")
 end
 
 local function rewrite(text)
@@ -113,8 +144,13 @@ local function rewrite(text)
     text = replaceAll(text, "%(([%w_:%s]+)%)%s*tolua_tonumber%(", "tolua_tonumber_as<%1>(")
     text = replaceAll(text, "%(tolua_isvaluenil%(tolua_S,(%-?%d+),&tolua_err%) || !tolua_isusertype%(",
         "(tolua_isvaluenil(tolua_S,%1,&tolua_err) || !tolua_isvalueusertype(")
+    text = plainReplace(text, "!tolua_isusertype(tolua_S,", "!tolua_isusertype_cached(tolua_S,")
+    text = plainReplace(text, "!tolua_isnoobj(tolua_S,", "!tolua_isnoobj_fast(tolua_S,")
+    text = plainReplace(text, "tolua_pushnumber(tolua_S,", "lua_pushnumber(tolua_S,")
+    text = plainReplace(text, "\tMtolua_delete(self);\n", "\ttolua_collect_owned(self);\n")
     text = rewriteFunctions(text)
     text = installCollectors(text)
+    text = installFastIndex(text)
     local globals = " tolua_beginmodule(tolua_S,NULL);\n"
     if not string.find(text, globals, 1, true) then fail("no global module") end
     text = plainReplace(text, globals, globals .. " tolua_refusereadonly(tolua_S);\n")

@@ -15,6 +15,22 @@
 // The type of a script handler argument; a wrapper hands the native setter its int handle.
 typedef int LUA_FUNCTION;
 
+// The runtime's object test; a metatable that passed it once for this type text passes again at
+// once, without the runtime's name and class-tree lookups.
+int tolua_isusertype_cached(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
+// The object of a method whose object test passed: a userdata's pointer at once, anything else
+// (nil, a table standing for an object) through the runtime.
+inline void* tolua_toself(lua_State* L)
+{
+    if (void* userdata = lua_touserdata(L, 1))
+        return *static_cast<void**>(userdata);
+    return tolua_tousertype(L, 1, 0);
+}
+// The runtime's test that nothing follows the last argument, without a call when nothing does.
+inline int tolua_isnoobj_fast(lua_State* L, int lo, tolua_Error* err)
+{
+    return lua_gettop(L) < lo ? 1 : tolua_isnoobj(L, lo, err);
+}
 // Handler test: passes only for a function (nil fails, as for every value argument).
 int tolua_isfunction(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
 // Takes the function at lo into the handler registry; the handle is never 0.
@@ -25,6 +41,11 @@ int tolua_isvalueusertype(lua_State* L, int lo, const char* type, int def, tolua
 // Makes the collector of type free the copies the scripts own, for a type this binding does not
 // register as a class.
 void tolua_setcollector(lua_State* L, const char* type, lua_CFunction collector);
+// Gives the objects of type (and of its const form) a faster __index: a method or a variable getter
+// found on the class tree without the runtime's general event; anything else (a peer table, a
+// number key, an array variable) goes to the runtime's own event as before. Assigning a read-only
+// variable of such an object (a getter and no setter) becomes an error instead of a hidden field.
+void tolua_fastindex(lua_State* L, const char* type);
 // Makes an assignment to a read-only variable (a getter and no setter) of the module on top of the
 // stack an error; the runtime alone would store a plain value that hides the variable.
 void tolua_refusereadonly(lua_State* L);
@@ -87,6 +108,19 @@ inline void tolua_pushreference(lua_State* L, T* value, const char* type, Owner*
     if constexpr (std::is_base_of_v<EngineObject, PlainOwner>)
         LuaObjectRegistry::bind(L, -1, const_cast<PlainOwner*>(owner));
     LuaObjectRegistry::keepAlive(L, -1, ownerIndex);
+}
+
+// Frees what a collector was given: a value copy is deleted; an engine object the scripts owned gives up
+// their reference, so one that native code retained meanwhile (a dictionary, a window) lives on.
+template <class T>
+inline void tolua_collect_owned(T* value)
+{
+    if constexpr (std::is_base_of_v<EngineObject, T>) {
+        if (value)
+            value->release();
+    } else {
+        delete value;
+    }
 }
 
 // Runs a generated wrapper body; a C++ exception becomes a script error instead of unwinding

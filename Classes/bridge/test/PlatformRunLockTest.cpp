@@ -1,6 +1,9 @@
-// The cross-thread call queue: order, retained targets and the per-frame drain.
+// The cross-thread call queue: order, retained targets, the per-frame drain and queued Lua calls.
 #include "PlatformRunLock.h"
+#include "PlatformRunOnLua.h"
 
+#include "Global.h"
+#include "RecordingScriptEngine.h"
 #include "Scheduler.h"
 
 #include <gtest/gtest.h>
@@ -143,5 +146,44 @@ TEST_F(PlatformRunLockTest, FourThreadsOfTenThousandEntriesEachRunInEachThreadsO
         t.join();
     frame();
     EXPECT_EQ(next, std::vector<int>(kThreads, kEntries));
+}
+class PlatformRunOnLuaTest : public PlatformRunLockTest {};
+
+TEST_F(PlatformRunOnLuaTest, LuaCallRunsAtTheNextFrameOnceTheScriptsHaveStarted)
+{
+    start();
+    RecordingScriptEngine scripts;
+    Global::getSingleton()->setisInitLua(true);
+    std::thread([] { PlatformRunOnLua::creatNewRun("backLogin"); }).join();
+    EXPECT_TRUE(scripts.calls().empty());
+    frame();
+    EXPECT_EQ(scripts.calls(), std::vector<std::string>{"callGlobalFunction(backLogin)"});
+    frame();
+    EXPECT_EQ(scripts.calls().size(), 1u);
+}
+
+TEST_F(PlatformRunOnLuaTest, LuaCallWaitsAcrossFramesUntilTheScriptsHaveStarted)
+{
+    start();
+    PlatformRunOnLua::creatNewRun("platformLogin");
+    PlatformRunOnLua::creatNewRun("backLogin");
+    frame(); // no script engine yet: nothing may call one
+    RecordingScriptEngine scripts;
+    frame();
+    frame(); // an engine, but the scripts are still loading
+    EXPECT_TRUE(scripts.calls().empty());
+
+    Probe* other = new Probe(log, "other");
+    PlatformRunLock::getSingleton()->addCallFun(kRun, other);
+    frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"other"})); // other entries do not wait behind them
+    other->release();
+
+    Global::getSingleton()->setisInitLua(true);
+    frame();
+    EXPECT_EQ(scripts.calls(),
+        (std::vector<std::string>{"callGlobalFunction(platformLogin)", "callGlobalFunction(backLogin)"}));
+    frame();
+    EXPECT_EQ(scripts.calls().size(), 2u);
 }
 } // namespace

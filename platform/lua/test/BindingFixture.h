@@ -41,6 +41,17 @@ public:
     Point position;
 };
 
+// A subclass: the scripts call Probe's methods on it too.
+class ProbeChild : public Probe {
+public:
+    static ProbeChild* getShared()
+    {
+        static ProbeChild child;
+        return &child;
+    }
+    int childValue() const { return 11; }
+};
+
 // An engine object the scripts make and own (Holder()), with a member the scripts reach by reference.
 class Holder : public EngineObject {
 public:

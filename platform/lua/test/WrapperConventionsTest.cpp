@@ -182,3 +182,61 @@ TEST_F(WrapperConventionsTest, NativeExceptionBecomesAScriptError)
     EXPECT_NE(message.find("native error: probe failed"), std::string::npos) << message;
     EXPECT_EQ(lua.number("1 + 1"), 2);
 }
+
+TEST_F(WrapperConventionsTest, ObjectsFindFieldsMethodsAndVariablesInOrder)
+{
+    // A field stored on the object comes first; methods and variables come from the class tree.
+    lua.run("p.extra = 7");
+    EXPECT_EQ(lua.number("p.extra"), 7);
+    lua.run("p:setInt(4)");
+    EXPECT_EQ(lua.number("p:getInt()"), 4);
+    EXPECT_EQ(lua.text("p.missing"), "nil");
+    lua.run("h = Holder() h.point.x = 2");
+    EXPECT_EQ(lua.number("h.point.x"), 2);
+
+    lua.run("c = ProbeChild:getShared() c:setInt(6)");
+    EXPECT_EQ(lua.number("c:getInt() + c:childValue()"), 17);
+    EXPECT_EQ(lua.text("c.missing"), "nil");
+}
+
+TEST_F(WrapperConventionsTest, ObjectTestsStillRefuseOtherTypesAfterPassing)
+{
+    lua.run("c = ProbeChild:getShared() for i = 1, 3 do p:getInt() c:getInt() end");
+    std::string message = lua.error("Probe.getInt(Holder())");
+    EXPECT_NE(message.find("error in function 'getInt'."), std::string::npos) << message;
+    message = lua.error("Probe.getInt(setmetatable({}, getmetatable(p)))");
+    EXPECT_NE(message.find("error in function 'getInt'."), std::string::npos) << message;
+    message = lua.error("ProbeChild.childValue(p)");
+    EXPECT_NE(message.find("error in function 'childValue'."), std::string::npos) << message;
+}
+
+TEST_F(WrapperConventionsTest, VariableAssignmentsConvertOrRaiseTheAssignmentError)
+{
+    struct Case {
+        const char* value;
+        int stored;
+    };
+    const Case numbers[] = {{"3.9", 3}, {"-3.9", -3}, {"'12'", 12}, {"1e20", 2147483647}, {"0/0", 0}};
+    for (const Case& c : numbers) {
+        lua.run(std::string("p.intValue = ") + c.value);
+        EXPECT_EQ(probe->intValue, c.stored) << c.value;
+        EXPECT_EQ(lua.number("p.intValue"), c.stored) << c.value;
+    }
+    for (const char* wrong : {"{}", "'text'", "nil", "true"}) {
+        std::string message = lua.error(std::string("p.intValue = ") + wrong);
+        EXPECT_NE(message.find("invalid type in variable assignment."), std::string::npos) << wrong << ": " << message;
+    }
+    EXPECT_EQ(probe->intValue, 0);
+
+    lua.run("p.name = 'player'");
+    EXPECT_EQ(probe->name, "player");
+    lua.run("p.name = 42");
+    EXPECT_EQ(probe->name, "42");
+    lua.run("p.name = nil");
+    EXPECT_EQ(probe->name, "");
+    EXPECT_NE(lua.error("p.name = {}").find("invalid type in variable assignment."), std::string::npos);
+
+    destroyProbe();
+    std::string message = lua.error("p.intValue = 1");
+    EXPECT_NE(message.find("invalid 'self' in accessing variable 'intValue'"), std::string::npos) << message;
+}

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes the engine test fixtures with independent encoders: a sprite sheet by plistlib, a PNG by zlib."""
 import plistlib
-import struct
-import zlib
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[4] / "scripts"))
+from png_writer import write_png  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
 
@@ -34,19 +36,7 @@ def sheet():
     (HERE / "sheet.plist").write_bytes(plistlib.dumps(root, fmt=plistlib.FMT_XML))
 
 
-def png(path, width, height, pixel):
-    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) +
-                     chunk(b"IEND", b""))
-
-
 if __name__ == "__main__":
     sheet()
     # 64x64: the pixel at (x, y) holds (x*4, y*4, 100, 255), so tests can tell where a texel came from.
-    png(HERE / "sheet.png", 64, 64, lambda x, y: (x * 4, y * 4, 100, 255))
+    write_png(HERE / "sheet.png", 64, 64, lambda x, y: (x * 4, y * 4, 100, 255))

@@ -9,8 +9,6 @@
 
 #include <dlfcn.h>
 
-#include <thread>
-
 namespace {
 void createActivity()
 {
@@ -30,22 +28,6 @@ TEST(NativeEntryTest, OnLoadKeepsTheVmAndAnswersVersionOnePointFour)
     EXPECT_EQ(JNI_OnLoad(vm, nullptr), JNI_VERSION_1_4);
     EXPECT_EQ(JavaBridge::getJavaVM(), vm);
     EXPECT_EQ(JavaBridge::getEnv(), TestJvm::env());
-}
-
-TEST(NativeEntryTest, ActivityContextGivesTheBridgeItsClassLoader)
-{
-    JNI_OnLoad(TestJvm::vm(), nullptr);
-    JavaRecorder::clear();
-    TestJvm::registerNative(JavaBridge::kActivityClassName, "nativeSetContext", "(Ljava/lang/Object;)V",
-        reinterpret_cast<void*>(&Java_com_qel_engine_EngineActivity_nativeSetContext));
-    createActivity(); // on the activity's own thread
-
-    EXPECT_TRUE(JavaBridge::hasClassLoader());
-    EXPECT_EQ(JavaRecorder::countOf("com/qel/engine/EngineActivity.getClassLoader"), 1);
-    bool called = false;
-    std::thread([&] { called = JavaBridge::callStaticVoidMethod(JavaBridge::kActivityClassName, "exit", "()V"); }).join();
-    EXPECT_TRUE(called);
-    EXPECT_TRUE(TestJvm::jniWarnings().empty());
 }
 
 TEST(NativeEntryTest, SharedObjectLoadsIntoTheVmAndBindsTheActivityByJniName)

@@ -1,0 +1,12 @@
+// Brings the library up inside a running Java VM the way the Android side does, for a program that links the
+// library in rather than loading the shared object (the desktop host): JNI_OnLoad, the activity's native
+// methods bound to this program's entry points, then the activity created, which hands over its context.
+#pragma once
+
+#include <jni.h>
+
+class AndroidStartup {
+public:
+    // False, with the reason logged, when the VM is missing or a step fails.
+    static bool start(JavaVM* vm);
+};
