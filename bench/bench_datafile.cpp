@@ -4,13 +4,13 @@
 #include "DataFile.h"
 #include "DataFileFixture.h"
 #include "LanguageTextParser.h"
+#include "RecordingReporter.h"
 #include "TempResourceRoots.h"
 #include "Xxtea.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -70,30 +70,12 @@ void BM_WholeTextsRead(benchmark::State& state)
 }
 BENCHMARK(BM_WholeTextsRead)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the comparison after the run.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3; // reported in ms
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    auto decipher = reporter.seconds.find("BM_XxteaDecrypt");
-    auto whole = reporter.seconds.find("BM_WholeTextsRead");
-    if (decipher == reporter.seconds.end() || whole == reporter.seconds.end())
-        return 0; // filtered out: nothing to compare
-    const double ratio = whole->second / decipher->second;
-    std::printf("whole read / decipher: %.2f (limit 3.00)\n", ratio);
-    return ratio <= 3.0 ? 0 : 1;
+    return RecordingReporter::runThenCheck(argc, argv, [](const RecordingReporter& reporter) {
+        return RecordingReporter::checkLimit("whole read / decipher",
+                                             reporter.time("BM_WholeTextsRead") / reporter.time("BM_XxteaDecrypt"), 3.0);
+    });
 }

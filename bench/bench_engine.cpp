@@ -1,6 +1,7 @@
 // Engine benchmarks: a frame of a large scene (tick plus visit), scheduling churn inside one tick, touch dispatch
 // to many standard delegates, and many concurrent actions. Each also counts heap allocations per frame or event,
 // which must be 0 in the steady state.
+#include "AllocationCounter.h"
 #include "Director.h"
 #include "GLView.h"
 #include "HeadlessDirector.h"
@@ -17,25 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// Every allocation of the process is counted, so a benchmark can tell how many its measured work made.
-namespace {
-std::atomic<unsigned long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 // Reports allocations per iteration and fails the benchmark when the steady state allocated.

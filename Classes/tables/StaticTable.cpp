@@ -28,13 +28,25 @@ std::vector<TableBasic*>& recordsForTheProcess()
     return *records;
 }
 
+// The table's container, made empty (autoreleased) and registered when it is not there yet.
+template <class Container>
+Container* registeredOrNew(ObjectDictionary<int, Container>* tables, unsigned int table)
+{
+    const int index = static_cast<int>(table);
+    Container* container = tables->objectForKey(index);
+    if (!container) {
+        container = Container::create();
+        tables->setObject(container, index);
+    }
+    return container;
+}
+
 // The rows a table loses after the line that ended it, for the report.
 unsigned int countRowsLeft(TQInputStream* stream, char* line)
 {
     ObjectArray<TQString>* cells = new ObjectArray<TQString>();
     unsigned int rows = 0;
     while (stream->readLine(line, kLineLimit)) {
-        cells->removeAllObjects();
         TableLine::cutCells(line, cells);
         if (!cells->empty())
             ++rows;
@@ -88,13 +100,13 @@ void StaticTable::loadTable(unsigned int table, const char* logicalName, const c
         EngineLog::log("StaticTable: the file of table %u \"%s\" does not decipher; the table is empty", table, logicalName);
     } else {
         char line[kLineLimit + 1];
-        // One cell array serves every row; a record keeps the cells it reads through their own references.
+        // One cell array serves every row: a record keeps the cells it reads through references of its
+        // own, and the cells it did not keep take the next row's texts.
         ObjectArray<TQString>* cells = new ObjectArray<TQString>();
         unsigned int lineNumber = 0;
         unsigned int emptyCells = 0;
         while (stream->readLine(line, kLineLimit)) {
             ++lineNumber;
-            cells->removeAllObjects();
             const unsigned int skipped = TableLine::cutCells(line, cells);
             TableBasic* record = cells->empty() ? nullptr : getTableRecord(table);
             if (!record) {
@@ -191,22 +203,12 @@ int StaticTable::getTabelKeyS(unsigned int table, const char* name) const
 
 StaticTable::RecordArray* StaticTable::setArrTable(unsigned int table)
 {
-    RecordArray* records = getArrTable(table);
-    if (!records) {
-        records = RecordArray::create();
-        m_arrays->setObject(records, static_cast<int>(table));
-    }
-    return records;
+    return registeredOrNew(m_arrays, table);
 }
 
 StaticTable::RecordDictionary* StaticTable::setDictTable(unsigned int table)
 {
-    RecordDictionary* byKey = getDictTable(table);
-    if (!byKey) {
-        byKey = RecordDictionary::create();
-        m_dictionaries->setObject(byKey, static_cast<int>(table));
-    }
-    return byKey;
+    return registeredOrNew(m_dictionaries, table);
 }
 
 TablePayMoney* StaticTable::castTableToPayMoney(EngineObject* object) const

@@ -11,20 +11,37 @@ unsigned int TableLine::cutCells(char* line, ObjectArray<TQString>* cells)
     if (std::strncmp(line, "\xEF\xBB\xBF", 3) == 0)
         line += 3;
     unsigned int skipped = 0;
+    unsigned int count = 0;
     for (char* bar = std::strchr(line, '|'); bar; line = bar + 1, bar = std::strchr(line, '|')) {
         if (bar == line) {
             ++skipped;
             continue;
         }
         *bar = '\0';
-        TQString* cell = new TQString(line);
+        TQString* cell = place(cells, count++, line);
         // Text exported from right-to-left spreadsheets carries direction marks as escape texts.
         if (std::memchr(line, '\\', static_cast<size_t>(bar - line))) {
             cell->replace("\\u200F", "");
             cell->replace("\\u200E", "");
         }
-        cells->addObject(cell);
-        cell->release();
     }
+    while (cells->count() > count)
+        cells->removeLastObject();
     return skipped;
+}
+
+TQString* TableLine::place(ObjectArray<TQString>* cells, unsigned int index, const char* text)
+{
+    TQString* cell = cells->objectAtIndex(index);
+    if (cell && cell->retainCount() == 1) {
+        *cell = text;
+        return cell;
+    }
+    cell = new TQString(text);
+    if (index < cells->count())
+        cells->replaceObjectAtIndex(index, cell);
+    else
+        cells->addObject(cell);
+    cell->release();
+    return cell;
 }

@@ -3,6 +3,7 @@
 
 #include "EngineObject.h"
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,10 +34,13 @@ public:
     // Stores the pair only when the key is absent; answers whether it stored it.
     bool setObject(EngineObject* object, const K& key)
     {
-        if (m_map.count(key))
+        // Keys often come in increasing order (tables read from files): a key past the last one goes
+        // in at the end without a search.
+        auto at = !m_map.empty() && std::prev(m_map.end())->first < key ? m_map.end() : m_map.lower_bound(key);
+        if (at != m_map.end() && !(key < at->first))
             return false;
         engineSafeRetain(object);
-        m_map.emplace(key, object);
+        m_map.emplace_hint(at, key, object);
         return true;
     }
 

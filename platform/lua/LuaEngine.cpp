@@ -12,6 +12,7 @@
 #include <cstring>
 
 TOLUA_API int tolua_enginekinds_open(lua_State* L);
+TOLUA_API int tolua_enginecore_open(lua_State* L);
 
 namespace {
 LuaEngine* g_defaultEngine = nullptr;
@@ -58,6 +59,7 @@ LuaEngine::LuaEngine() : m_state(luaL_newstate())
     luaL_openlibs(m_state);
     LuaObjectRegistry::attach(m_state);
     tolua_enginekinds_open(m_state);
+    tolua_enginecore_open(m_state);
 }
 
 LuaEngine::~LuaEngine()

@@ -7,8 +7,9 @@
 
 class LuaEngine : public ScriptEngine {
 public:
-    // A state with the standard libraries, the binding runtime and the engine kinds (Point, Size,
-    // Rect, Color4B) registered; objects pushed on it are voided when they die.
+    // A state with the standard libraries, the binding runtime, the engine kinds (Point, Size, Rect,
+    // Color4B) and the server connection (TQDataTransThread, TQDataTransStream) registered; objects
+    // pushed on it are voided when they die.
     LuaEngine();
     ~LuaEngine() override;
     LuaEngine(const LuaEngine&) = delete;

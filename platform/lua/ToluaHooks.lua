@@ -16,9 +16,12 @@
 --     handle) on the way to the "invalid 'self'" error;
 --   * every wrapper that can throw runs inside tolua_guarded, so no C++ exception reaches the Lua
 --     runtime;
---   * a read-only global variable refuses assignment instead of being hidden by a plain value;
+--   * a read-only variable, global or a member of an object, refuses assignment instead of being
+--     hidden by a plain value;
 --   * collectors of value types that this binding does not register as classes are installed on
---     their type, so a collected copy is freed with delete.
+--     their type, so a collected copy is freed with delete;
+--   * a collected engine object the scripts owned is released, not deleted, so a native holder that
+--     retained it keeps a live object.
 
 _is_functions["LUA_FUNCTION"] = "tolua_isfunction"
 _to_functions["LUA_FUNCTION"] = "tolua_ref_function"
@@ -112,7 +115,8 @@ local function afterTypeRegistration(text, lines, purpose)
     return plainReplace(text, anchor, anchor .. table.concat(lines))
 end
 
--- Every registered type gets the faster __index once its metatable exists.
+-- Every registered type gets the faster __index, and the refusal to assign its read-only members, once
+-- its metatable exists.
 local function installFastIndex(text)
     local lines = {}
     for typeName in string.gmatch(text, ' tolua_usertype%(tolua_S,"([^"]+)"%);') do
@@ -143,6 +147,7 @@ local function rewrite(text)
     text = plainReplace(text, "!tolua_isusertype(tolua_S,", "!tolua_isusertype_cached(tolua_S,")
     text = plainReplace(text, "!tolua_isnoobj(tolua_S,", "!tolua_isnoobj_fast(tolua_S,")
     text = plainReplace(text, "tolua_pushnumber(tolua_S,", "lua_pushnumber(tolua_S,")
+    text = plainReplace(text, "\tMtolua_delete(self);\n", "\ttolua_collect_owned(self);\n")
     text = rewriteFunctions(text)
     text = installCollectors(text)
     text = installFastIndex(text)

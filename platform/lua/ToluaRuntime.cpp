@@ -19,11 +19,12 @@ bool isAbsent(lua_State* L, int lo)
     return lua_gettop(L) < (lo < 0 ? -lo : lo);
 }
 
-// Whether the module table at 1 has an accessor for the key at 2 in its table named field.
-bool hasAccessor(lua_State* L, const char* field)
+// Whether the module or class table at index has an accessor for the key at 2 in its table named
+// field.
+bool hasAccessor(lua_State* L, int table, const char* field)
 {
     lua_pushstring(L, field);
-    lua_rawget(L, 1);
+    lua_rawget(L, table);
     bool found = false;
     if (lua_istable(L, -1)) {
         lua_pushvalue(L, 2);
@@ -33,6 +34,34 @@ bool hasAccessor(lua_State* L, const char* field)
     }
     lua_pop(L, 1);
     return found;
+}
+
+// Whether the object at 1 has a variable named by the key at 2 with a getter and no setter: the
+// class tree is searched from the object's own class, as the runtime looks accessors up.
+bool isReadOnlyMember(lua_State* L)
+{
+    int top = lua_gettop(L);
+    bool readOnly = false;
+    for (bool more = lua_getmetatable(L, 1) != 0; more; more = lua_getmetatable(L, -1) != 0) {
+        int table = lua_gettop(L);
+        if (hasAccessor(L, table, ".set"))
+            break;
+        if (hasAccessor(L, table, ".get")) {
+            readOnly = true;
+            break;
+        }
+    }
+    lua_settop(L, top);
+    return readOnly;
+}
+
+// Hands an assignment to the runtime's own __newindex event (upvalue 1).
+int runtimeNewIndex(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 0);
+    return 0;
 }
 
 // Hands the call to the runtime's own __index event (upvalue 1).
@@ -108,15 +137,49 @@ void installFastIndex(lua_State* L, const char* type)
     lua_pop(L, 1);
 }
 
+int refuseAssignment(lua_State* L)
+{
+    return luaL_error(L, "attempt to assign to the read-only variable '%s'", lua_tostring(L, 2));
+}
+
 // __newindex of a module with variables; the runtime's own event is upvalue 1.
 int refuseReadOnly(lua_State* L)
 {
-    if (lua_type(L, 2) == LUA_TSTRING && hasAccessor(L, ".get") && !hasAccessor(L, ".set"))
-        return luaL_error(L, "attempt to assign to the read-only variable '%s'", lua_tostring(L, 2));
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 0);
-    return 0;
+    if (lua_type(L, 2) == LUA_TSTRING && hasAccessor(L, 1, ".get") && !hasAccessor(L, 1, ".set"))
+        return refuseAssignment(L);
+    return runtimeNewIndex(L);
+}
+
+// __newindex of class objects; the runtime's own event (upvalue 1) would store a value for a
+// read-only variable in the object's peer table, where it hides the variable.
+int refuseReadOnlyMember(lua_State* L)
+{
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_type(L, 2) == LUA_TSTRING && isReadOnlyMember(L))
+        return refuseAssignment(L);
+    return runtimeNewIndex(L);
+}
+
+// Puts event of the metatable at index behind the closure of wrapper over it, once.
+void wrapEvent(lua_State* L, int index, const char* event, lua_CFunction wrapper)
+{
+    lua_pushstring(L, event);
+    lua_rawget(L, index);
+    if (!lua_isfunction(L, -1) || lua_tocfunction(L, -1) == wrapper) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcclosure(L, wrapper, 1);
+    lua_pushstring(L, event);
+    lua_insert(L, -2);
+    lua_rawset(L, index);
+}
+
+void refuseReadOnlyMembers(lua_State* L, const char* type)
+{
+    luaL_getmetatable(L, type);
+    if (lua_istable(L, -1))
+        wrapEvent(L, lua_gettop(L), "__newindex", refuseReadOnlyMember);
+    lua_pop(L, 1);
 }
 } // namespace
 
@@ -187,22 +250,15 @@ void tolua_refusereadonly(lua_State* L)
 {
     if (!lua_getmetatable(L, -1))
         return;
-    lua_pushliteral(L, "__newindex");
-    lua_rawget(L, -2);
-    if (lua_tocfunction(L, -1) == refuseReadOnly || !lua_isfunction(L, -1)) {
-        lua_pop(L, 2);
-        return;
-    }
-    lua_pushcclosure(L, refuseReadOnly, 1);
-    lua_pushliteral(L, "__newindex");
-    lua_insert(L, -2);
-    lua_rawset(L, -3);
+    wrapEvent(L, lua_gettop(L), "__newindex", refuseReadOnly);
     lua_pop(L, 1);
 }
 
 void tolua_fastindex(lua_State* L, const char* type)
 {
-    installFastIndex(L, type);
     std::string constType = std::string("const ") + type;
-    installFastIndex(L, constType.c_str());
+    for (const char* name : {type, constType.c_str()}) {
+        installFastIndex(L, name);
+        refuseReadOnlyMembers(L, name);
+    }
 }

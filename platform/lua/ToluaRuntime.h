@@ -43,7 +43,8 @@ int tolua_isvalueusertype(lua_State* L, int lo, const char* type, int def, tolua
 void tolua_setcollector(lua_State* L, const char* type, lua_CFunction collector);
 // Gives the objects of type (and of its const form) a faster __index: a method or a variable getter
 // found on the class tree without the runtime's general event; anything else (a peer table, a
-// number key, an array variable) goes to the runtime's own event as before.
+// number key, an array variable) goes to the runtime's own event as before. Assigning a read-only
+// variable of such an object (a getter and no setter) becomes an error instead of a hidden field.
 void tolua_fastindex(lua_State* L, const char* type);
 // Makes an assignment to a read-only variable (a getter and no setter) of the module on top of the
 // stack an error; the runtime alone would store a plain value that hides the variable.
@@ -107,6 +108,19 @@ inline void tolua_pushreference(lua_State* L, T* value, const char* type, Owner*
     if constexpr (std::is_base_of_v<EngineObject, PlainOwner>)
         LuaObjectRegistry::bind(L, -1, const_cast<PlainOwner*>(owner));
     LuaObjectRegistry::keepAlive(L, -1, ownerIndex);
+}
+
+// Frees what a collector was given: a value copy is deleted; an engine object the scripts owned gives up
+// their reference, so one that native code retained meanwhile (a dictionary, a window) lives on.
+template <class T>
+inline void tolua_collect_owned(T* value)
+{
+    if constexpr (std::is_base_of_v<EngineObject, T>) {
+        if (value)
+            value->release();
+    } else {
+        delete value;
+    }
 }
 
 // Runs a generated wrapper body; a C++ exception becomes a script error instead of unwinding

@@ -56,3 +56,14 @@ std::string LuaSnippet::text(const std::string& expression)
     lua_pop(m_state, 1);
     return value;
 }
+
+void* LuaSnippet::boundObject(const std::string& expression)
+{
+    if (!evaluate(expression))
+        return nullptr;
+    // A bound value is a userdata holding the object's pointer.
+    void** slot = lua_type(m_state, -1) == LUA_TUSERDATA ? static_cast<void**>(lua_touserdata(m_state, -1)) : nullptr;
+    void* object = slot ? *slot : nullptr;
+    lua_pop(m_state, 1);
+    return object;
+}

@@ -16,10 +16,17 @@ public:
     // The value of a Lua expression: as a number (NaN when it is not one), or as tostring() gives it.
     double number(const std::string& expression);
     std::string text(const std::string& expression);
+    // The native object a bound value holds; null for anything else and for a value whose object died.
+    template <class T>
+    T* object(const std::string& expression)
+    {
+        return static_cast<T*>(boundObject(expression));
+    }
 
 private:
     // Pushes the expression's value; false (and a test failure) on an error.
     bool evaluate(const std::string& expression);
+    void* boundObject(const std::string& expression);
 
     lua_State* m_state;
 };

@@ -27,18 +27,27 @@ int DataFileTool::run(const std::vector<std::string>& arguments, std::ostream& o
     return 2;
 }
 
+int DataFileTool::takeKeyOption(const std::vector<std::string>& arguments, size_t& next, std::string& key,
+                                std::ostream& err, const char* tool)
+{
+    key = DataFile::key();
+    if (arguments.size() <= next || arguments[next] != "--key")
+        return 0;
+    if (arguments.size() <= next + 1 || !DataFile::isValidKey(arguments[next + 1].c_str())) {
+        err << tool << ": the key must be three decimal digits\n";
+        return 2;
+    }
+    key = arguments[next + 1];
+    next += 2;
+    return 0;
+}
+
 int DataFileTool::convert(bool encipher, const std::vector<std::string>& arguments, std::ostream& err)
 {
-    std::string key = DataFile::key();
+    std::string key;
     size_t next = 1;
-    if (arguments.size() > next && arguments[next] == "--key") {
-        if (arguments.size() <= next + 1 || !DataFile::isValidKey(arguments[next + 1].c_str())) {
-            err << "datafile: the key must be three decimal digits\n";
-            return 2;
-        }
-        key = arguments[next + 1];
-        next += 2;
-    }
+    if (takeKeyOption(arguments, next, key, err, "datafile") != 0)
+        return 2;
     if (arguments.size() != next + 2) {
         err << kUsage;
         return 2;

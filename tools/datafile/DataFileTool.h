@@ -14,6 +14,12 @@ public:
     // printed. Answers the exit status: 0 done, 1 failed, 2 wrong usage.
     static int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
+    // The optional "--key K" at arguments[next], shared by the tools that write data files: key becomes K
+    // (else the build's key) and next moves past it. Answers 0, or 2 after telling err, as `tool`, that K
+    // is not three decimal digits.
+    static int takeKeyOption(const std::vector<std::string>& arguments, size_t& next, std::string& key,
+                             std::ostream& err, const char* tool);
+
 private:
     static int convert(bool encipher, const std::vector<std::string>& arguments, std::ostream& err);
 };

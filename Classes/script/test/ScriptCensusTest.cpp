@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +34,9 @@ struct Census {
     std::vector<std::string> typeNames;
     std::vector<std::string> declarations;
     std::set<std::string> declaredNames;
+    // Per class, the names of its function registrations in order.
+    std::map<std::string, std::vector<std::string>> classFunctions;
+    int classes = 0;
     bool typeNamesFirst = true;
     bool classTypeNamesAreScriptNames = true;
     bool globalTableHasVariables = false;
@@ -74,11 +79,13 @@ Census takeCensus()
             if (depth-- == 2) {
                 census.declarations.push_back(describeClass(className, functions, variables, collector));
                 census.declaredNames.insert(className);
+                ++census.classes;
             }
             break;
         case Registration::Function:
             if (depth == 2) {
                 ++functions;
+                census.classFunctions[className].push_back(r.name);
             } else {
                 census.declarations.push_back("function " + r.name);
                 census.declaredNames.insert(r.name);
@@ -101,13 +108,39 @@ Census takeCensus()
     return census;
 }
 
+// Whether every name of part appears in whole in the same order.
+bool keepsTheOrder(const std::vector<std::string>& part, const std::vector<std::string>& whole)
+{
+    auto next = whole.begin();
+    for (const std::string& name : part) {
+        next = std::find(next, whole.end(), name);
+        if (next == whole.end())
+            return false;
+        ++next;
+    }
+    return true;
+}
+
+// The functions a class is expected to register now: all of them, but for a class bound in steps
+// whose registered names keep the order of its list, as long as some class is still missing.
+int expectedFunctions(const ExpectedEntry& entry, const Census& census)
+{
+    if (entry.functionNames.empty() || census.classes == kClasses)
+        return entry.functions;
+    auto registered = census.classFunctions.find(entry.name);
+    if (registered == census.classFunctions.end())
+        return 0;
+    return keepsTheOrder(registered->second, entry.functionNames) ? static_cast<int>(registered->second.size())
+                                                                  : entry.functions;
+}
+
 // The figures of what is bound so far: an entry counts once its class, function or family's first
 // name is registered.
-std::vector<std::string> expectedDeclarations(const std::set<std::string>& present)
+std::vector<std::string> expectedDeclarations(const Census& census)
 {
     std::vector<std::string> expected;
     for (const ExpectedEntry& entry : scriptInterfaceFigures()) {
-        if (!present.count(entry.name))
+        if (!census.declaredNames.count(entry.name))
             continue;
         switch (entry.kind) {
         case ExpectedEntry::GlobalFunction:
@@ -122,7 +155,8 @@ std::vector<std::string> expectedDeclarations(const std::set<std::string>& prese
                 expected.push_back(describeVariable(id.name, false));
             break;
         case ExpectedEntry::Class:
-            expected.push_back(describeClass(entry.name, entry.functions, entry.variables, entry.name == "Global"));
+            expected.push_back(
+                describeClass(entry.name, expectedFunctions(entry, census), entry.variables, entry.name == "Global"));
             break;
         }
     }
@@ -157,7 +191,7 @@ TEST(ScriptCensusTest, RegistrationFollowsTheOrderAndFiguresOfWhatIsBound)
     Census census = takeCensus();
     ASSERT_FALSE(census.declarations.empty());
     EXPECT_TRUE(census.globalTableHasVariables);
-    EXPECT_EQ(census.declarations, expectedDeclarations(census.declaredNames));
+    EXPECT_EQ(census.declarations, expectedDeclarations(census));
 }
 
 TEST(ScriptCensusTest, TypeNamesComeFirstOncePerType)
@@ -168,10 +202,7 @@ TEST(ScriptCensusTest, TypeNamesComeFirstOncePerType)
     std::set<std::string> distinct(census.typeNames.begin(), census.typeNames.end());
     EXPECT_EQ(distinct.size(), census.typeNames.size());
     EXPECT_LE(census.typeNames.size(), static_cast<size_t>(kTypeNames));
-    int classes = 0;
-    for (const std::string& declaration : census.declarations)
-        classes += declaration.rfind("class ", 0) == 0;
-    if (classes == kClasses) {
+    if (census.classes == kClasses) {
         EXPECT_EQ(census.typeNames.size(), static_cast<size_t>(kTypeNames));
     }
 }

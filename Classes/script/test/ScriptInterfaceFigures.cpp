@@ -34,6 +34,13 @@ ExpectedEntry cls(const std::string& name, int functions, int variables = 0)
     return entry;
 }
 
+ExpectedEntry cls(const std::string& name, std::vector<std::string> functionNames, int variables)
+{
+    ExpectedEntry entry = cls(name, static_cast<int>(functionNames.size()), variables);
+    entry.functionNames = std::move(functionNames);
+    return entry;
+}
+
 struct RecordClass {
     const char* name;
     int getters;
@@ -134,7 +141,15 @@ std::vector<ExpectedEntry> build()
     e.push_back(constants({{"PlatformTypeWin32", 0}, {"PlatformTypeAndroid", 1}, {"PlatformTypeIos", 2}}));
     e.push_back(numbered("EnumType9Atlas", 100));
     e.push_back(cls("UserInfo", 0, 17));
-    e.push_back(cls("Global", 40, 1));
+    e.push_back(cls("Global",
+        {"new", "new_local", ".call", "getRuningPlatform", "platformLog", "scale", "fontSizeMake", "engineScale",
+            "currentTimeInMS", "storePath", "exitGame", "initialization", "finalization", "getRectByIcon",
+            "getImageByIcon", "getImageByIcon", "getImgPathByIcon", "getMainTrans", "uintConvertoInt",
+            "ushortConvertoInt", "shortConvertoInt", "byteConvertoInt", "intConvertoUint", "bitAnd", "bitOr",
+            "bitNot", "isExistSpecialCharacters", "getDefaultFontName", "getNodeByID", "getMaxInt",
+            "updateToClearMemory", "displacement", "digitalWith", "digitalOr", "removeAllWindow", "saveScreenshot",
+            "saveImageContent", "getPureStr", "getMutableArrayString", "getSingleton"},
+        1));
     for (auto [name, count] : {std::pair{"IntObjectDictionary", 11}, {"Scheduler", 9}, {"DeviceManager", 7},
              {"PlatformManager", 23}, {"TQActivityIndicator", 6}, {"TQAnimationNode", 6}, {"TQArmature", 17},
              {"TQSpine", 7}, {"TQNavigationController", 14}, {"TQBaseScene", 4}, {"TQButton", 30}})

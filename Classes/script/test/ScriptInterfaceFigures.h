@@ -17,6 +17,9 @@ struct ExpectedEntry {
     // Class: its function registrations and variables.
     int functions = 0;
     int variables = 0;
+    // Class: the names of its function registrations in order, for a class whose functions are bound
+    // in steps; the census then accepts the names registered so far when they keep this order.
+    std::vector<std::string> functionNames;
     // Constants: the family in order.
     std::vector<ExpectedConstant> constants;
 };

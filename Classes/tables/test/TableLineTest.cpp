@@ -59,3 +59,30 @@ INSTANTIATE_TEST_SUITE_P(
     ParamName<LineCase>());
 
 } // namespace
+
+TEST(TableLineReuseTest, StringsHeldElsewhereKeepTheirTextAndTheOthersTakeTheNextLine)
+{
+    ObjectArray<TQString>* cells = new ObjectArray<TQString>();
+    char first[] = "1|kept|free|spare|";
+    TableLine::cutCells(first, cells);
+    TQString* kept = cells->objectAtIndex(1);
+    TQString* free = cells->objectAtIndex(2);
+    kept->retain();
+
+    char second[] = "2|two|three|";
+    EXPECT_EQ(TableLine::cutCells(second, cells), 0u);
+    ASSERT_EQ(cells->count(), 3u);
+    EXPECT_STREQ(kept->getData(), "kept");
+    EXPECT_NE(cells->objectAtIndex(1), kept);
+    EXPECT_EQ(cells->objectAtIndex(2), free);
+    EXPECT_STREQ(cells->objectAtIndex(0)->getData(), "2");
+    EXPECT_STREQ(cells->objectAtIndex(1)->getData(), "two");
+    EXPECT_STREQ(free->getData(), "three");
+    EXPECT_EQ(kept->retainCount(), 1u);
+
+    char empty[] = "";
+    TableLine::cutCells(empty, cells);
+    EXPECT_EQ(cells->count(), 0u);
+    kept->release();
+    cells->release();
+}

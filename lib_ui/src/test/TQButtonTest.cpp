@@ -230,9 +230,9 @@ TEST_F(TQButtonTest, APressWhoseContainerScrollsItPastTheThresholdIsCancelled)
         EXPECT_EQ(c.cancelled ? 1 : 0, calls(cancelHandler));
         lift(150, 120);
         EXPECT_EQ(c.cancelled ? 0 : 1, calls(clickHandler));
-        // The cancel also dropped the long press.
+        // The cancel, or the click, dropped the long press.
         director.step(40);
-        EXPECT_EQ(c.cancelled ? 0 : 0, calls(beginHandler));
+        EXPECT_EQ(0, calls(beginHandler));
         button->removeFromParentAndCleanup(true);
     }
 }
@@ -351,6 +351,54 @@ TEST_F(TQButtonTest, ACancelledTouchEndsThePressWithoutALaterPhantomClick)
     director.step(31);
     EXPECT_EQ(0, calls(clickHandler));
     EXPECT_EQ(0, calls(beginHandler));
+}
+
+TEST_F(TQButtonTest, WithoutTouchForceAPressLeavesTheTouchToOthersAndTheClickStillTakesIt)
+{
+    TQButton* button = addButton();
+    setHandlers(button);
+    button->setTouchForce(false);
+    EXPECT_FALSE(button->getTouchForce());
+    press(150, 120);
+    lift(150, 120);
+    EXPECT_EQ((std::vector<unsigned int>{1}), container->seenOnBegan);
+    EXPECT_EQ(1, calls(clickHandler));
+}
+
+TEST_F(TQButtonTest, APressShowsThePressedLooksAndAClickResetsTheBackgroundTint)
+{
+    TempResourceRoots roots;
+    std::string back = roots.writeResource("img/back.png", pngBytes(200, 80, [](int, int) { return 0x336699ffu; }));
+    std::string pressed = roots.writeResource("img/down.png", pngBytes(200, 80, [](int, int) { return 0x993366ffu; }));
+    FrameCapture capture;
+    TQButton* button = addButton();
+    button->setBackgroundImage(back.c_str());
+    button->setSelectedImage(pressed.c_str());
+    button->setBackgroundColor(Color4B(100, 60, 20, 200));
+    button->setBackgroundImageColor(Color4B(10, 10, 10, 255));
+    Texture* backTexture = TextureCache::sharedTextureCache()->addImage(back);
+    Texture* pressedTexture = TextureCache::sharedTextureCache()->addImage(pressed);
+    auto fills = [&] {
+        std::vector<Color4B> colors;
+        for (const DrawCommand& command : capture.recorder().commands())
+            if (command.kind == DrawCommand::Polygon)
+                colors.push_back(command.colors.at(0));
+        return colors;
+    };
+    director.step();
+    ASSERT_EQ(1u, capture.recorder().quadsWithTexture(backTexture).size());
+    EXPECT_EQ(Color4B(10, 10, 10, 255), capture.recorder().quadsWithTexture(backTexture)[0].colors.at(0));
+    EXPECT_TRUE(capture.recorder().quadsWithTexture(pressedTexture).empty());
+    EXPECT_EQ((std::vector<Color4B>{Color4B(100, 60, 20, 200)}), fills());
+
+    press(150, 120);
+    EXPECT_TRUE(capture.recorder().quadsWithTexture(backTexture).empty());
+    EXPECT_EQ(1u, capture.recorder().quadsWithTexture(pressedTexture).size());
+    EXPECT_EQ((std::vector<Color4B>{Color4B(100, 60, 20, 200), Color4B(50, 30, 10, 100)}), fills());
+
+    lift(150, 120);
+    ASSERT_EQ(1u, capture.recorder().quadsWithTexture(backTexture).size());
+    EXPECT_EQ(kWhite, capture.recorder().quadsWithTexture(backTexture)[0].colors.at(0));
 }
 
 TEST_F(TQButtonTest, TheButtonOutlivesAClickThatRemovesItsOwner)

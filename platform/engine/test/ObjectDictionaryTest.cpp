@@ -32,6 +32,20 @@ TEST_F(Filled, InsertIfAbsentKeepsTheFirstObject)
     EXPECT_EQ(dict.objectForKey(4), nullptr);
 }
 
+TEST_F(Filled, InsertIfAbsentAtBothEnds)
+{
+    auto* other = new Value();
+    EXPECT_FALSE(dict.setObject(other, 20));
+    EXPECT_FALSE(dict.setObject(other, 3));
+    EXPECT_TRUE(dict.setObject(other, 21));
+    EXPECT_TRUE(dict.setObject(other, -1));
+    EXPECT_FALSE(dict.setObject(other, 21));
+    EXPECT_EQ(other->retainCount(), 3u);
+    other->release();
+    EXPECT_EQ(dict.objectForKey(20), values[20]);
+    EXPECT_EQ(dict.allKeys(), (std::vector<int>{-1, 3, 8, 20, 21}));
+}
+
 TEST_F(Filled, KeyWalks)
 {
     struct Case {

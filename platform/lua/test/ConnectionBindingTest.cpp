@@ -1,0 +1,135 @@
+// The server connection as the scripts see it: messages built and read in Lua, sent to a real peer.
+#include "EngineLog.h"
+#include "LoopbackPeer.h"
+#include "LuaEngine.h"
+#include "LuaObjectRegistry.h"
+#include "LuaSnippet.h"
+#include "TQDataTransStream.h"
+#include "TQDataTransThread.h"
+#include "ToluaRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+class ConnectionBindingTest : public ::testing::Test {
+protected:
+    void SetUp() override { EngineLog::setEcho(false); }
+
+    // Hands the scripts a native object under a global name, as a native getter would.
+    template <class T>
+    void give(const char* name, T* object, const char* type)
+    {
+        tolua_pushobject(engine.luaState(), object, type);
+        lua_setglobal(engine.luaState(), name);
+    }
+
+    static std::string hex(const std::vector<unsigned char>& bytes) { return LoopbackPeer::hex(bytes); }
+
+    LuaEngine engine;
+    LuaSnippet lua{engine.luaState()};
+};
+} // namespace
+
+TEST_F(ConnectionBindingTest, ScriptWritesEveryFieldKindInOrder)
+{
+    lua.run("s = TQDataTransStream(1004)"
+            " s:writeInt8(-2) s:writeUInt8(200) s:writeInt16(-3) s:writeUInt16(60000)"
+            " s:writeInt32(-4) s:writeUInt32(4000000000) s:writeString('h\\195\\169')");
+    auto* stream = lua.object<TQDataTransStream>("s");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(hex(stream->contents()), "ec03" "fe" "c8" "fdff" "60ea" "fcffffff" "00286bee" "030068c3a9");
+    EXPECT_EQ(lua.number("s.m_length"), 19);
+    EXPECT_EQ(lua.number("s:getCommand()"), 1004);
+    EXPECT_FALSE(stream->writeFailed());
+
+    // A stream made with a command reads back from its first field.
+    EXPECT_EQ(lua.number("s:readUInt8()"), 254);
+    EXPECT_EQ(lua.number("s:readUInt8()"), 200);
+    EXPECT_EQ(lua.number("s:readShort()"), -3);
+    EXPECT_EQ(lua.number("s:readUInt16()"), 60000);
+    EXPECT_EQ(lua.number("s:readInt()"), -4);
+    EXPECT_EQ(lua.number("s:readUInt32()"), 4000000000.0);
+    EXPECT_EQ(lua.text("s:readString()"), "h\xC3\xA9");
+    EXPECT_EQ(lua.number("s:getRemainSize()"), 0);
+    EXPECT_EQ(lua.text("s:readFailed()"), "false");
+}
+
+TEST_F(ConnectionBindingTest, ReadsPastTheBodyGiveZeroOrNilAndMarkTheStream)
+{
+    lua.run("s = TQDataTransStream(6005) s:writeInt16(7)");
+    EXPECT_EQ(lua.number("s:readInt()"), 0);
+    EXPECT_EQ(lua.text("s:readFailed()"), "true");
+    // Every later read fails too, even one that would fit.
+    EXPECT_EQ(lua.number("s:readShort()"), 0);
+    EXPECT_EQ(lua.text("s:readString()"), "nil");
+    EXPECT_EQ(lua.text("TQDataTransStream():readString()"), "nil");
+    std::string message = lua.error("s.m_length = 0");
+    EXPECT_NE(message.find("attempt to assign to the read-only variable 'm_length'"), std::string::npos) << message;
+    EXPECT_EQ(lua.number("s.m_length"), 2);
+}
+
+TEST_F(ConnectionBindingTest, StreamNativeCodeDestroyedGivesInvalidSelf)
+{
+    auto* stream = new TQDataTransStream(6005);
+    *stream << 42;
+    give("result", stream, "TQDataTransStream");
+    EXPECT_EQ(lua.number("result:readInt()"), 42);
+    stream->release();
+
+    std::string message = lua.error("return result:readInt()");
+    EXPECT_NE(message.find("invalid 'self' in function 'readInt'"), std::string::npos) << message;
+    message = lua.error("return result.m_length");
+    EXPECT_NE(message.find("invalid 'self' in accessing variable 'm_length'"), std::string::npos) << message;
+    EXPECT_EQ(LuaObjectRegistry::boundCount(engine.luaState()), 0);
+}
+
+TEST_F(ConnectionBindingTest, ScriptMadeStreamThatNativeCodeRetainedOutlivesItsCollection)
+{
+    lua.run("kept = TQDataTransStream(1505) kept:writeInt32(9) TQDataTransStream:new_local(1)");
+    auto* stream = lua.object<TQDataTransStream>("kept");
+    ASSERT_NE(stream, nullptr);
+    stream->retain();
+    lua.run("kept = nil collectgarbage('collect') collectgarbage('collect')");
+    EXPECT_EQ(stream->retainCount(), 1u);
+    EXPECT_EQ(stream->getCommand(), 1505);
+    EXPECT_EQ(stream->readInt(), 9);
+    stream->release();
+}
+
+TEST_F(ConnectionBindingTest, ConnectRefusesAMissingHostAndPortsOutsideTheRange)
+{
+    auto* link = new TQDataTransThread();
+    give("link", link, "TQDataTransThread");
+    for (const char* call : {"link:connect('127.0.0.1', 0)", "link:connect('127.0.0.1', -1)",
+             "link:connect('127.0.0.1', 65536)", "link:connect('127.0.0.1', 1e20)", "link:connect('', 80)",
+             "link:connect(nil, 80)"}) {
+        EXPECT_EQ(lua.text(call), "false") << call;
+        EXPECT_FALSE(link->isRunning()) << call;
+    }
+    EXPECT_EQ(link->m_tcpClient, nullptr);
+    EXPECT_NE(lua.error("link:connect('127.0.0.1')").find("error in function 'connect'."), std::string::npos);
+    link->release();
+}
+
+TEST_F(ConnectionBindingTest, ScriptTalksToTheServer)
+{
+    LoopbackPeer peer(QEL_SOURCE_DIR);
+    ASSERT_NE(peer.port(), 0) << "the loopback peer did not start";
+    auto* link = new TQDataTransThread();
+    give("link", link, "TQDataTransThread");
+
+    EXPECT_EQ(lua.text("link:isRunning()"), "false");
+    EXPECT_EQ(lua.text("link:connect('127.0.0.1', " + std::to_string(peer.port()) + ")"), "true");
+    ASSERT_EQ(peer.nextLine(), "accepted");
+    EXPECT_EQ(lua.text("link:isRunning()"), "true");
+    lua.run("local talk = TQDataTransStream(1004) talk:writeInt16(2001) talk:writeString('h\\195\\169')"
+            " talk:writeInt32(0x01020304) link:transData(talk)");
+    EXPECT_EQ(peer.nextLine(), "frame 0f00ec03d107030068c3a904030201");
+
+    lua.run("link:stop()");
+    EXPECT_EQ(lua.text("link:isRunning()"), "false");
+    link->release();
+}
