@@ -1,0 +1,33 @@
+// The host's window-stack demo as `make demo` drives it: a click on the pushed window's first button and a drag
+// of its coin, held at the last frame. The host runs a Java VM, so this runs in the normal build only.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+// The host's standard output for the arguments.
+std::string runHost(const std::string& arguments)
+{
+    std::string command = std::string(QEL_HOST_BINARY) + " " + arguments + " 2>/dev/null";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        pclose(pipe);
+    }
+    return output;
+}
+} // namespace
+
+TEST(HostStackDemo, TheDemoInputClicksAButtonAndHoldsTheDraggedCoinAboveTheWindow)
+{
+    std::string output = runHost("--frames 80 --touch 36,began,467,507 --touch 38,ended,467,507 "
+                                 "--touch 44,began,835,377 --touch 50,moved,760,320 --touch 56,moved,700,270 "
+                                 "--touch 62,moved,640,240");
+    EXPECT_NE(std::string::npos, output.find("window stack: 1 button clicks, 1 drags, drag node at (582, 472), held"))
+        << output;
+    // While the window shows, it takes every touch: the demo layer beneath sees none.
+    EXPECT_NE(std::string::npos, output.find(", 0 touch events,")) << output;
+}
