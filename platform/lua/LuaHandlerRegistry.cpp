@@ -35,8 +35,7 @@ void storeNextCandidate(lua_State* L, int next)
 
 int LuaHandlerRegistry::add(lua_State* L, int index)
 {
-    if (index < 0 && index > LUA_REGISTRYINDEX)
-        index = lua_gettop(L) + index + 1;
+    index = absoluteStackIndex(L, index);
     pushHandlers(L);
     // Handles count up and wrap to 1; a handle still live is skipped, so none is handed out twice.
     int handle = nextCandidate(L);

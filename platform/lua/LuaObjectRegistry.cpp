@@ -21,11 +21,6 @@ std::vector<lua_State*>& attachedStates()
     return states;
 }
 
-int absoluteIndex(lua_State* L, int index)
-{
-    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
-}
-
 // Pushes the tolua cache table that maps the userdata's pointer to it: its type's own, or the
 // runtime's shared one.
 void pushUbox(lua_State* L, int index)
@@ -67,7 +62,7 @@ bool LuaObjectRegistry::isAttached(lua_State* L)
 
 void LuaObjectRegistry::bind(lua_State* L, int index, EngineObject* object)
 {
-    index = absoluteIndex(L, index);
+    index = absoluteStackIndex(L, index);
     if (!object || !lua_isuserdata(L, index) || !isAttached(L))
         return;
     object->markScriptBound();
@@ -90,8 +85,8 @@ void LuaObjectRegistry::bind(lua_State* L, int index, EngineObject* object)
 
 void LuaObjectRegistry::keepAlive(lua_State* L, int index, int ownerIndex)
 {
-    index = absoluteIndex(L, index);
-    ownerIndex = absoluteIndex(L, ownerIndex);
+    index = absoluteStackIndex(L, index);
+    ownerIndex = absoluteStackIndex(L, ownerIndex);
     if (!lua_isuserdata(L, index) || !lua_isuserdata(L, ownerIndex) || lua_rawequal(L, index, ownerIndex))
         return;
     lua_checkstack(L, 4);

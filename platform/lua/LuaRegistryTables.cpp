@@ -41,6 +41,11 @@ void pushRegistryTable(lua_State* L, void* key, bool weakKeys)
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
+int absoluteStackIndex(lua_State* L, int index)
+{
+    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+}
+
 int countRegistryTableEntries(lua_State* L, void* key)
 {
     lua_pushlightuserdata(L, key);

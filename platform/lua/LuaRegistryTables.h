@@ -1,4 +1,4 @@
-// Tables the binding keeps in a Lua state's registry, under light-userdata keys of its own.
+// Tables the binding keeps in a Lua state's registry, under light-userdata keys of its own; stack indices for them.
 #pragma once
 
 struct lua_State;
@@ -7,5 +7,7 @@ struct lua_State;
 void pushRegistryTable(lua_State* L, void* key, bool weakKeys);
 // A new empty table with weak keys on the stack.
 void pushWeakKeysTable(lua_State* L);
+// The index as counted from the bottom, so it stays put while more is pushed; pseudo-indices pass unchanged.
+int absoluteStackIndex(lua_State* L, int index);
 // The number of entries of the registry table under key; 0 while it is not made.
 int countRegistryTableEntries(lua_State* L, void* key);
