@@ -4,6 +4,7 @@
 #include "Director.h"
 #include "EngineLog.h"
 #include "FileUtils.h"
+#include "KeyValueLines.h"
 #include "Texture.h"
 #include "TextureAtlas.h"
 #include "TextureCache.h"
@@ -11,17 +12,6 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
-#include <sstream>
-
-namespace {
-std::string trim(const std::string& text)
-{
-    size_t begin = text.find_first_not_of(" \t\r");
-    if (begin == std::string::npos)
-        return std::string();
-    return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
-}
-} // namespace
 
 TQPoint9Atlas::~TQPoint9Atlas()
 {
@@ -31,19 +21,12 @@ TQPoint9Atlas::~TQPoint9Atlas()
 
 bool TQPoint9Atlas::parseLayout(const std::string& text, Insets* insets)
 {
+    std::vector<KeyValueLine> lines;
+    if (!parseKeyValueLines(text, &lines))
+        return false;
     Insets read;
     int seen = 0;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        line = trim(line.substr(0, line.find('#')));
-        if (line.empty())
-            continue;
-        size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            return false;
-        std::string key = trim(line.substr(0, equals));
-        std::string value = trim(line.substr(equals + 1));
+    for (const auto& [key, value] : lines) {
         int number = -1;
         auto parsed = std::from_chars(value.data(), value.data() + value.size(), number);
         if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size() || number < 0)

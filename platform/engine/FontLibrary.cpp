@@ -3,6 +3,7 @@
 
 #include "EngineLog.h"
 #include "FileUtils.h"
+#include "KeyValueLines.h"
 #include "PathResolver.h"
 
 #include <ft2build.h>
@@ -10,21 +11,11 @@
 
 #include <cmath>
 #include <memory>
-#include <sstream>
 #include <sys/stat.h>
 #include <vector>
 
 namespace {
 FontLibrary* g_library = nullptr;
-
-std::string trim(const std::string& text)
-{
-    size_t begin = text.find_first_not_of(" \t\r");
-    if (begin == std::string::npos)
-        return std::string();
-    size_t end = text.find_last_not_of(" \t\r");
-    return text.substr(begin, end - begin + 1);
-}
 
 bool isFile(const std::string& path)
 {
@@ -72,27 +63,14 @@ void FontLibrary::setFontFile(const std::string& fontName, const std::string& fi
 
 bool FontLibrary::loadFontTable(const std::string& text)
 {
-    std::map<std::string, std::string> entries;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.erase(hash);
-        line = trim(line);
-        if (line.empty())
-            continue;
-        size_t equals = line.find('=');
-        if (equals == std::string::npos)
+    std::vector<KeyValueLine> lines;
+    if (!parseKeyValueLines(text, &lines))
+        return false;
+    for (const auto& line : lines)
+        if (line.first.empty())
             return false;
-        std::string name = trim(line.substr(0, equals));
-        std::string file = trim(line.substr(equals + 1));
-        if (name.empty())
-            return false;
-        entries[name] = file;
-    }
-    for (auto& entry : entries)
-        m_names[entry.first] = entry.second;
+    for (const auto& line : lines)
+        m_names[line.first] = line.second;
     m_resolved.clear();
     return true;
 }
