@@ -2,6 +2,7 @@
 #pragma once
 
 #include "EngineObject.h"
+#include "EraseAndRelease.h"
 
 #include <iterator>
 #include <map>
@@ -57,9 +58,7 @@ public:
             return;
         if (m_iterating && it == m_position)
             advance();
-        EngineObject* object = it->second;
-        m_map.erase(it);
-        engineSafeRelease(object);
+        eraseAndRelease(m_map, it);
     }
 
     void removeAllObjects()

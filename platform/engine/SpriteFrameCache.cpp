@@ -3,6 +3,7 @@
 
 #include "EngineLog.h"
 #include "EngineString.h"
+#include "EraseAndRelease.h"
 #include "FileUtils.h"
 #include "SpriteFrame.h"
 #include "TextureCache.h"
@@ -188,36 +189,20 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const
 
 void SpriteFrameCache::removeSpriteFrames()
 {
-    std::map<std::string, SpriteFrame*> frames;
-    frames.swap(m_frames);
     m_sheets.clear();
-    for (auto& entry : frames)
-        entry.second->release();
+    eraseAndReleaseAll(m_frames);
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames()
 {
-    for (auto it = m_frames.begin(); it != m_frames.end();) {
-        if (it->second->retainCount() == 1) {
-            SpriteFrame* frame = it->second;
-            it = m_frames.erase(it);
-            frame->release();
-        } else {
-            ++it;
-        }
-    }
+    eraseAndReleaseIf(m_frames, [](const SpriteFrame* held) { return held->retainCount() == 1; });
     forgetSheetsOfRemovedFrames();
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name)
 {
-    auto it = m_frames.find(name);
-    if (it == m_frames.end())
-        return;
-    SpriteFrame* frame = it->second;
-    m_frames.erase(it);
-    frame->release();
-    forgetSheetsOfRemovedFrames();
+    if (eraseAndReleaseKey(m_frames, name))
+        forgetSheetsOfRemovedFrames();
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
@@ -229,14 +214,8 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
     std::set<std::string> names;
     names.swap(sheet->second);
     m_sheets.erase(sheet);
-    for (const auto& name : names) {
-        auto it = m_frames.find(name);
-        if (it == m_frames.end())
-            continue;
-        SpriteFrame* frame = it->second;
-        m_frames.erase(it);
-        frame->release();
-    }
+    for (const auto& name : names)
+        eraseAndReleaseKey(m_frames, name);
 }
 
 // A sheet that lost a frame is read again when asked for, so its frames come back.

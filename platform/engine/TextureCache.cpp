@@ -2,6 +2,7 @@
 #include "TextureCache.h"
 
 #include "EngineLog.h"
+#include "EraseAndRelease.h"
 #include "FileUtils.h"
 #include "Image.h"
 
@@ -93,45 +94,16 @@ Texture* TextureCache::textureForKey(const std::string& key) const
 
 void TextureCache::removeTexture(Texture* texture)
 {
-    for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second == texture) {
-            it = m_textures.erase(it);
-            texture->release();
-        } else {
-            ++it;
-        }
-    }
+    eraseAndReleaseIf(m_textures, [texture](const Texture* held) { return held == texture; });
 }
 
-void TextureCache::removeTextureForKey(const std::string& key)
-{
-    auto it = m_textures.find(keyFor(key));
-    if (it == m_textures.end())
-        return;
-    Texture* texture = it->second;
-    m_textures.erase(it);
-    texture->release();
-}
+void TextureCache::removeTextureForKey(const std::string& key) { eraseAndReleaseKey(m_textures, keyFor(key)); }
 
-void TextureCache::removeAllTextures()
-{
-    std::map<std::string, Texture*> textures;
-    textures.swap(m_textures);
-    for (auto& entry : textures)
-        entry.second->release();
-}
+void TextureCache::removeAllTextures() { eraseAndReleaseAll(m_textures); }
 
 void TextureCache::removeUnusedTextures()
 {
-    for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second->retainCount() == 1) {
-            Texture* texture = it->second;
-            it = m_textures.erase(it);
-            texture->release();
-        } else {
-            ++it;
-        }
-    }
+    eraseAndReleaseIf(m_textures, [](const Texture* held) { return held->retainCount() == 1; });
 }
 
 void TextureCache::reloadAllTextures()
