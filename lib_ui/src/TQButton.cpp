@@ -72,13 +72,6 @@ TQTile* newTile(Texture* texture, const Rect& texels, float scale)
     return tile;
 }
 
-template <class T>
-void releaseAndClear(T*& object)
-{
-    engineSafeRelease(object);
-    object = nullptr;
-}
-
 ScheduleSelector longPressTimer() { return scheduleSelector(&TQButton::onTouchBegin); }
 ScheduleSelector debounceTimer() { return scheduleSelector(&TQButton::onWaitingTime); }
 } // namespace
@@ -87,13 +80,13 @@ TQButton* TQButton::button() { return autoreleasedAfterInit(new TQButton()); }
 
 TQButton::~TQButton()
 {
-    releaseAndClear(m_backgroundTile);
-    releaseAndClear(m_selectedTile);
+    engineClear(m_backgroundTile);
+    engineClear(m_selectedTile);
     releaseTitleTile();
-    releaseAndClear(m_background9);
-    releaseAndClear(m_selected9);
-    releaseAndClear(m_strokeAtlas);
-    releaseAndClear(m_titleGlyphs);
+    engineClear(m_background9);
+    engineClear(m_selected9);
+    engineClear(m_strokeAtlas);
+    engineClear(m_titleGlyphs);
     clearStroke();
 }
 
@@ -123,7 +116,7 @@ void TQButton::setTitle(const char* text, const char* fontName, float fontSize, 
     m_fontName = fontName;
     // Glyphs of the same size are laid out again, whatever font they were made with.
     if (m_titleGlyphs && m_titleGlyphs->getFontSize() != fontSize)
-        releaseAndClear(m_titleGlyphs);
+        engineClear(m_titleGlyphs);
     if (!m_titleGlyphs) {
         m_titleGlyphs = TQFontTTF::newFontTTF(text, m_fontName, fontSize, 0, 0);
         engineSafeRetain(m_titleGlyphs);
@@ -135,7 +128,7 @@ void TQButton::setTitle(const char* text, const char* fontName, float fontSize, 
             m_titleColor = color;
             return;
         }
-        releaseAndClear(m_titleGlyphs);
+        engineClear(m_titleGlyphs);
     }
     // The system font renders what no glyph run takes.
     auto* texture = new Texture();
@@ -166,9 +159,9 @@ void TQButton::setTitle(const char* file)
 
 void TQButton::setTitle(const char* file, const Rect& rect)
 {
-    releaseAndClear(m_strokeAtlas);
+    engineClear(m_strokeAtlas);
     releaseTitleTile();
-    releaseAndClear(m_titleGlyphs);
+    engineClear(m_titleGlyphs);
     clearStroke();
     Texture* texture = loadTexture(file);
     if (!texture)
@@ -182,7 +175,7 @@ void TQButton::setTitle(const char* file, const Rect& rect)
 
 void TQButton::releaseTitleTile()
 {
-    releaseAndClear(m_titleTile);
+    engineClear(m_titleTile);
     m_titleTexture = nullptr;
 }
 
@@ -190,7 +183,7 @@ void TQButton::releaseTitleTile()
 
 void TQButton::setBackgroundImage(const char* file)
 {
-    releaseAndClear(m_backgroundTile);
+    engineClear(m_backgroundTile);
     if (Texture* texture = loadTexture(file))
         setBackgroundImage(file, Rect(Point(0, 0), texture->getContentSize()));
 }
@@ -203,7 +196,7 @@ void TQButton::setBackgroundImage(const char* file, const Rect& rect)
 
 void TQButton::setSelectedImage(const char* file)
 {
-    releaseAndClear(m_selectedTile);
+    engineClear(m_selectedTile);
     if (Texture* texture = loadTexture(file))
         setSelectedImage(file, Rect(Point(0, 0), texture->getContentSize()));
 }
@@ -212,7 +205,7 @@ void TQButton::setSelectedImage(const char* file, const Rect& rect) { loadImageT
 
 void TQButton::loadImageTile(TQTile*& tile, const char* file, const Rect& rect)
 {
-    releaseAndClear(tile);
+    engineClear(tile);
     Texture* texture = loadTexture(file);
     if (!texture)
         return;
@@ -222,8 +215,8 @@ void TQButton::loadImageTile(TQTile*& tile, const char* file, const Rect& rect)
     tile = newTile(texture, texels, k);
     setContentSize(Size(rect.size.width * k, rect.size.height * k));
     tile->setContentSize(Size(texels.size.width * k, texels.size.height * k));
-    releaseAndClear(m_background9);
-    releaseAndClear(m_selected9);
+    engineClear(m_background9);
+    engineClear(m_selected9);
 }
 
 void TQButton::setBackgroundImageTransform(unsigned int code)
@@ -252,12 +245,12 @@ void TQButton::loadNinePatch(TQPoint9Atlas*& ninePatch, const char* png, const c
 {
     if (!png || !txt)
         return;
-    releaseAndClear(ninePatch);
+    engineClear(ninePatch);
     ninePatch = TQNinePatchFrame::load(png, txt, getContentSizeInPixels());
     if (!ninePatch)
         return;
-    releaseAndClear(m_backgroundTile);
-    releaseAndClear(m_selectedTile);
+    engineClear(m_backgroundTile);
+    engineClear(m_selectedTile);
 }
 
 void TQButton::setButton9AtlasType(unsigned char type, bool background)
@@ -358,7 +351,7 @@ void TQButton::rebuildStrokeAtlas()
 {
     if (!m_titleTile || !m_titleTexture || m_strokeColor.a == 0)
         return;
-    releaseAndClear(m_strokeAtlas);
+    engineClear(m_strokeAtlas);
     auto* atlas = new TextureAtlas();
     if (!atlas->initWithTexture(m_titleTexture, 9)) {
         atlas->release();

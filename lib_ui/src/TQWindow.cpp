@@ -52,13 +52,6 @@ TQTile* newTile(Texture* texture, const Rect& texels, const Point& position, con
     return tile;
 }
 
-template <class T>
-void releaseAndClear(T*& object)
-{
-    engineSafeRelease(object);
-    object = nullptr;
-}
-
 Texture* loadTexture(const char* file)
 {
     TQString* full = file ? TQPath::getResourceFile(file) : nullptr;
@@ -79,10 +72,10 @@ TQWindow::~TQWindow()
             engine->callGlobalFunction("GuideCtrl_onCallbackMain");
     }
     releaseTitle();
-    releaseAndClear(m_frame);
+    engineClear(m_frame);
     releaseTitleBar();
-    releaseAndClear(m_bindController);
-    releaseAndClear(m_bgNode);
+    engineClear(m_bindController);
+    engineClear(m_bgNode);
 }
 
 bool TQWindow::init()
@@ -130,18 +123,18 @@ void TQWindow::setFrameWithFile(const char* png, const char* txt)
 {
     if (!png || !txt)
         return;
-    releaseAndClear(m_frame);
+    engineClear(m_frame);
     m_frame = TQNinePatchFrame::load(png, txt, getContentSizeInPixels());
 }
 
 // Title
 
-void TQWindow::releaseTitle() { releaseAndClear(m_titleTile); }
+void TQWindow::releaseTitle() { engineClear(m_titleTile); }
 
 void TQWindow::releaseTitleBar()
 {
-    releaseAndClear(m_titleBarMiddle);
-    releaseAndClear(m_titleBarRight);
+    engineClear(m_titleBarMiddle);
+    engineClear(m_titleBarRight);
 }
 
 void TQWindow::placeTitleTile()

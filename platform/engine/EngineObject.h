@@ -37,6 +37,13 @@ template <class T>
 inline void engineSafeRetain(T* object) { if (object) object->retain(); }
 template <class T>
 inline void engineSafeRelease(T* object) { if (object) object->release(); }
+// Gives up a held reference and empties the slot.
+template <class T>
+inline void engineClear(T*& slot)
+{
+    engineSafeRelease(slot);
+    slot = nullptr;
+}
 // Replaces a held reference: the new one is retained before the old one is released.
 template <class T, class U>
 inline void engineAssign(T*& slot, U* value)
