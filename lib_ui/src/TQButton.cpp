@@ -9,7 +9,7 @@
 #include "TQDetectLogObject.h"
 #include "TQDraw.h"
 #include "TQFontTTF.h"
-#include "TQPath.h"
+#include "TQNinePatchFrame.h"
 #include "TQPoint9Atlas.h"
 #include "TQTile.h"
 #include "Texture.h"
@@ -20,7 +20,6 @@
 #include "TouchSet.h"
 
 #include <cmath>
-#include <string>
 
 namespace TQEngine {
 
@@ -254,23 +253,18 @@ void TQButton::loadNinePatch(TQPoint9Atlas*& ninePatch, const char* png, const c
     if (!png || !txt)
         return;
     releaseAndClear(ninePatch);
-    ninePatch = new TQPoint9Atlas();
-    if (!ninePatch->initWithFile(png, txt)) {
-        releaseAndClear(ninePatch);
+    ninePatch = TQNinePatchFrame::load(png, txt, getContentSizeInPixels());
+    if (!ninePatch)
         return;
-    }
     releaseAndClear(m_backgroundTile);
     releaseAndClear(m_selectedTile);
-    Size pixels = getContentSizeInPixels();
-    ninePatch->setRect(Rect(0, pixels.height, pixels.width, pixels.height));
 }
 
 void TQButton::setButton9AtlasType(unsigned char type, bool background)
 {
-    std::string skin = "kernal/9Atlas" + std::to_string(type);
-    TQString* png = TQPath::getResourceFile((skin + ".png").c_str());
-    TQString* txt = TQPath::getResourceFile((skin + ".txt").c_str());
-    if (!png || !txt)
+    TQString* png = nullptr;
+    TQString* txt = nullptr;
+    if (!TQNinePatchFrame::skinFiles(type, &png, &txt))
         return;
     if (background)
         setBackgroundWithFile(*png, *txt);
@@ -397,11 +391,8 @@ void TQButton::setContentSize(const Size& size)
 {
     TQNode::setContentSize(size);
     Size pixels = getContentSizeInPixels();
-    Rect frame(0, pixels.height, pixels.width, pixels.height);
-    if (m_background9)
-        m_background9->setRect(frame);
-    if (m_selected9)
-        m_selected9->setRect(frame);
+    TQNinePatchFrame::fit(m_background9, pixels);
+    TQNinePatchFrame::fit(m_selected9, pixels);
     if (m_titleGlyphs) {
         if (hasBackground())
             m_titleGlyphs->setDrawOffset(centredGlyphOrigin());

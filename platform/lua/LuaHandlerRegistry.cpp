@@ -88,10 +88,4 @@ bool LuaHandlerRegistry::isLive(lua_State* L, int handle)
     return true;
 }
 
-int LuaHandlerRegistry::liveCount(lua_State* L)
-{
-    pushHandlers(L);
-    int count = countTableEntries(L, -1);
-    lua_pop(L, 1);
-    return count;
-}
+int LuaHandlerRegistry::liveCount(lua_State* L) { return countRegistryTableEntries(L, &g_handlersKey); }

@@ -102,13 +102,7 @@ void LuaObjectRegistry::keepAlive(lua_State* L, int index, int ownerIndex)
     lua_pop(L, 1);
 }
 
-int LuaObjectRegistry::boundCount(lua_State* L)
-{
-    pushRegistryTable(L, &g_boundKey, false);
-    int count = countTableEntries(L, -1);
-    lua_pop(L, 1);
-    return count;
-}
+int LuaObjectRegistry::boundCount(lua_State* L) { return countRegistryTableEntries(L, &g_boundKey); }
 
 void LuaObjectRegistry::objectDestroyed(EngineObject* object)
 {

@@ -41,15 +41,18 @@ void pushRegistryTable(lua_State* L, void* key, bool weakKeys)
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-int countTableEntries(lua_State* L, int index)
+int countRegistryTableEntries(lua_State* L, void* key)
 {
-    if (index < 0 && index > LUA_REGISTRYINDEX)
-        index = lua_gettop(L) + index + 1;
+    lua_pushlightuserdata(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
     int count = 0;
-    lua_pushnil(L);
-    while (lua_next(L, index)) {
-        ++count;
-        lua_pop(L, 1);
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+            ++count;
+            lua_pop(L, 1);
+        }
     }
+    lua_pop(L, 1);
     return count;
 }

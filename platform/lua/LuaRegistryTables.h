@@ -7,5 +7,5 @@ struct lua_State;
 void pushRegistryTable(lua_State* L, void* key, bool weakKeys);
 // A new empty table with weak keys on the stack.
 void pushWeakKeysTable(lua_State* L);
-// The number of entries of the table at index.
-int countTableEntries(lua_State* L, int index);
+// The number of entries of the registry table under key; 0 while it is not made.
+int countRegistryTableEntries(lua_State* L, void* key);

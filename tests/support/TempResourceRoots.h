@@ -1,11 +1,14 @@
-// Temporary download, installed-resource and store folders, set as the path service's roots.
+// Temporary download, installed-resource and store folders, set as the path service's and the resolver's roots.
 #pragma once
 
 #include "TempDir.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
-// Sets the roots through TQPath (and so the engine's resolver) for its lifetime; clears them after.
+// Sets the roots on the engine's resolver and through TQPath for its lifetime, so the two agree whether the
+// path service is made before, during or after the test; clears both after.
 class TempResourceRoots {
 public:
     TempResourceRoots();
@@ -22,7 +25,13 @@ public:
     std::string writeDownload(const std::string& relative, const std::string& content) const;
     std::string writeResource(const std::string& relative, const std::string& content) const;
     std::string writeStore(const std::string& relative, const std::string& content) const;
+    // Writes a PNG below the resource folder whose pixel (x, y), y downwards, is pixel(x, y) as RGBA.
+    using PixelFunction = std::function<uint32_t(int x, int y)>;
+    std::string writePng(const std::string& relative, int width, int height, const PixelFunction& pixel) const;
 
 private:
     TempDir m_dir;
 };
+
+// The PNG bytes of a picture whose pixel (x, y), y downwards, is pixel(x, y) as 0xRRGGBBAA.
+std::string pngBytes(int width, int height, const TempResourceRoots::PixelFunction& pixel);

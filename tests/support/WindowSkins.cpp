@@ -1,8 +1,6 @@
 // Window skins for tests.
 #include "WindowSkins.h"
 
-#include "ResourceRoots.h"
-
 #include <cstdint>
 
 namespace {

@@ -5,7 +5,6 @@
 #include "FrameCapture.h"
 #include "HeadlessDirector.h"
 #include "RecordingScriptEngine.h"
-#include "ResourceRoots.h"
 #include "Scene.h"
 #include "TQButton.h"
 #include "TQFontTTF.h"

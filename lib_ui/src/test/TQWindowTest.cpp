@@ -2,9 +2,9 @@
 // class-wide enter effect, the count of live windows and the guide global, the children it keeps, the title.
 #include "DrawRecorder.h"
 #include "FrameCapture.h"
-#include "ResourceRoots.h"
 #include "StackFixture.h"
 #include "TQButton.h"
+#include "TempResourceRoots.h"
 #include "TextureCache.h"
 #include "TouchSet.h"
 

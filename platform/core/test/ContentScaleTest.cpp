@@ -5,12 +5,12 @@
 #include "FrameProbe.h"
 #include "HeadlessDirector.h"
 #include "Image.h"
-#include "ResourceRoots.h"
 #include "Scene.h"
 #include "Sprite.h"
 #include "TQDraw.h"
 #include "TQPoint9Atlas.h"
 #include "TQTile.h"
+#include "TempResourceRoots.h"
 #include "Texture.h"
 #include "TextureAtlas.h"
 #include "TextureCache.h"
@@ -78,7 +78,7 @@ Image drawScene(float contentScale)
 
 TEST(ContentScaleTest, DoubleScaleDrawsTheSamePictureAtTwiceThePixels)
 {
-    ResourceRoots roots;
+    TempResourceRoots roots;
     static const std::vector<std::string> letters = {"ab", "cd", "ef"};
     static const std::vector<std::string> frame = {"aaeebb", "aaeebb", "eeffee", "eeffee", "cceedd", "cceedd"};
     roots.writePng("img/letters.png", 2, 3, [](int x, int y) { return letter(letters, x, y); });

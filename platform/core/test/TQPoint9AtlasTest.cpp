@@ -2,9 +2,9 @@
 #include "AutoreleasePool.h"
 #include "DrawContext.h"
 #include "FrameProbe.h"
-#include "ResourceRoots.h"
 #include "SoftwareRenderer.h"
 #include "TQPoint9Atlas.h"
+#include "TempResourceRoots.h"
 #include "TextureAtlas.h"
 #include "TextureCache.h"
 #include "Texture.h"
@@ -31,7 +31,7 @@ struct TQPoint9AtlasTest : ::testing::Test {
         SoftwareRenderer::purgeShared();
         AutoreleasePool::shared().drain();
     }
-    ResourceRoots roots;
+    TempResourceRoots roots;
 };
 } // namespace
 

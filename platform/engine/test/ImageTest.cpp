@@ -1,6 +1,5 @@
 // PNG decoding against an independent encoder, damaged files, raw data and PNG writing.
 #include "Image.h"
-#include "ResourceRoots.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "FileUtils.h"
 #include "Geometry.h"
 #include "PropertyList.h"
-#include "ResourceRoots.h"
 #include "TempDir.h"
+#include "TempResourceRoots.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +124,7 @@ TEST(EngineStringTest, NumbersReadLikeDecimalTextsWhateverTheLocale)
 
 TEST_F(PropertyListTest, FileUtilsReadsListsThroughTheResolver)
 {
-    ResourceRoots roots;
+    TempResourceRoots roots;
     roots.writeResource("common/list.plist", fixture("sheet.plist"));
     StringObjectDictionary* root = FileUtils::sharedFileUtils()->dictionaryWithContentsOfFile("common/list.plist");
     ASSERT_NE(root, nullptr);

@@ -3,8 +3,8 @@
 #include "FrameProbe.h"
 #include "Image.h"
 #include "RenderTexture.h"
-#include "ResourceRoots.h"
 #include "SoftwareRenderer.h"
+#include "TempResourceRoots.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ struct RenderTextureTest : ::testing::Test {
         image.initWithImageData(bytes.data(), bytes.size(), Image::FormatPng);
         return image;
     }
-    ResourceRoots roots;
+    TempResourceRoots roots;
 };
 const Color4B kRed(255, 0, 0, 255);
 } // namespace
@@ -41,11 +41,11 @@ TEST_F(RenderTextureTest, DrawingBetweenBeginAndEndLandsInTheTextureOnly)
     EXPECT_EQ(framePixel(1, 1), 0x000000ffu);
 
     ASSERT_TRUE(target->saveToFile("shot.png"));
-    Image whole = load(roots.store() + "/shot.png");
+    Image whole = load(roots.storeDir() + "shot.png");
     EXPECT_EQ(whole.getWidth(), 6);
     EXPECT_EQ(whole.getHeight(), 4);
-    ASSERT_TRUE(target->saveToFile(roots.store() + "/part.png", 1, 0, 3, 3));
-    Image part = load(roots.store() + "/part.png");
+    ASSERT_TRUE(target->saveToFile(roots.storeDir() + "part.png", 1, 0, 3, 3));
+    Image part = load(roots.storeDir() + "part.png");
     ASSERT_EQ(part.getWidth(), 3);
     ASSERT_EQ(part.getHeight(), 3);
     EXPECT_EQ(pixelAt(part, 0, 0), 0xff0000ffu);
@@ -62,7 +62,7 @@ TEST_F(RenderTextureTest, RefusedNamesAndEmptyPartsWriteNothing)
     EXPECT_FALSE(target->saveToFile(""));
     EXPECT_FALSE(target->saveToFile("p.png", 10, 10, 2, 2));
     EXPECT_FALSE(target->saveToFile("p.png", 0, 0, -1, 2));
-    EXPECT_EQ(readWholeFile(roots.store() + "/p.png"), "");
+    EXPECT_EQ(readWholeFile(roots.storeDir() + "p.png"), "");
     EXPECT_EQ(RenderTexture::create(0, 4), nullptr);
     EXPECT_EQ(RenderTexture::create(4, 4, 7), nullptr);
 }

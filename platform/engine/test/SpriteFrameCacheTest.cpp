@@ -1,8 +1,8 @@
 // Sprite sheets of formats 0, 1 and 2 and the removal of their frames.
 #include "AutoreleasePool.h"
-#include "ResourceRoots.h"
 #include "SpriteFrame.h"
 #include "SpriteFrameCache.h"
+#include "TempResourceRoots.h"
 #include "TextureCache.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ struct SpriteFrameCacheTest : ::testing::Test {
         AutoreleasePool::shared().drain();
     }
     SpriteFrameCache* cache() { return SpriteFrameCache::sharedSpriteFrameCache(); }
-    ResourceRoots roots;
+    TempResourceRoots roots;
 };
 } // namespace
 

@@ -2,11 +2,11 @@
 #include "FrameCapture.h"
 #include "FrameProbe.h"
 #include "HeadlessDirector.h"
-#include "ResourceRoots.h"
 #include "Scene.h"
 #include "Sprite.h"
 #include "SpriteFrame.h"
 #include "SpriteFrameCache.h"
+#include "TempResourceRoots.h"
 #include "TextureCache.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ struct SpriteTest : ::testing::Test {
     }
     HeadlessDirector director;
     FrameCapture capture;
-    ResourceRoots roots;
+    TempResourceRoots roots;
     Scene* scene = director.runScene();
 };
 } // namespace

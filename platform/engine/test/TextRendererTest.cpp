@@ -1,7 +1,7 @@
 // System-font text: font-name mapping, right-to-left layout, joining, cells and line breaks.
 #include "FontLibrary.h"
 #include "Image.h"
-#include "ResourceRoots.h"
+#include "TempResourceRoots.h"
 #include "TextRenderer.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ struct TextRendererTest : ::testing::Test {
     {
         return TextRenderer::render(text, "ArialRoundedMTBold", size, image, cells);
     }
-    ResourceRoots roots;
+    TempResourceRoots roots;
 };
 
 // The columns holding any ink.

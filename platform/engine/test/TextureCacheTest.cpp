@@ -1,7 +1,7 @@
 // Texture sharing through the resolver, unused-texture removal and reloading.
 #include "AutoreleasePool.h"
 #include "Image.h"
-#include "ResourceRoots.h"
+#include "TempResourceRoots.h"
 #include "TextureCache.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ struct TextureCacheTest : ::testing::Test {
     }
     TextureCache* cache() { return TextureCache::sharedTextureCache(); }
     static uint32_t red(int, int) { return 0xff0000ff; }
-    ResourceRoots roots;
+    TempResourceRoots roots;
 };
 } // namespace
 

@@ -1,13 +1,13 @@
 // The background loaders: delivery at a later tick, held targets, failures, manual order and refused names.
 #include "AutoreleasePool.h"
 #include "HeadlessDirector.h"
-#include "ResourceRoots.h"
 #include "SceneNode.h"
 #include "SpriteFrameCache.h"
 #include "TQAsyncLoadArmature.h"
 #include "TQAsyncLoadImage.h"
 #include "TQAsyncLoadSpine.h"
 #include "TQAsyncLoader.h"
+#include "TempResourceRoots.h"
 #include "Texture.h"
 #include "TextureCache.h"
 
@@ -98,7 +98,7 @@ struct TQAsyncLoaderTest : ::testing::Test {
     }
 
     HeadlessDirector director;
-    ResourceRoots roots;
+    TempResourceRoots roots;
     Target* target = nullptr;
     std::vector<std::string> builtFrom;
 };
