@@ -35,8 +35,6 @@ const unsigned int kBlockSize = 1024;
 
 TQDataTransThread* s_mainTrans = nullptr;
 
-bool s_uiScaleComputed = false;
-Point s_uiScale;
 
 // Publishes the record once the frame's input, timers and scripts have run.
 class PublishAfterEachFrame : public FrameListener {
@@ -153,24 +151,6 @@ bool writeFileData(const char* path, const char* bytes, unsigned int length)
     if (std::fclose(file) != 0)
         written = false;
     return written;
-}
-
-Point uiScale()
-{
-    if (s_uiScaleComputed)
-        return s_uiScale;
-    const Size window = Director::sharedDirector()->getWinSize();
-    const float w = window.width;
-    const float h = window.height;
-    const float a = w / 480.0f * 960.0f / 1334.0f;
-    const float b = h / 320.0f * 640.0f / 750.0f;
-    const float s = b < a ? b : a;
-    // Before the window exists there is nothing to scale to; keeping that would zero every layout.
-    if (w > 0 && h > 0) {
-        s_uiScale = Point(s, s);
-        s_uiScaleComputed = true;
-    }
-    return Point(s, s);
 }
 
 Global* Global::getSingleton()

@@ -6,6 +6,7 @@
 #include "Geometry.h"
 #include "PlatformType.h"
 #include "TQString.h"
+#include "UiMetrics.h"
 #include "_userInfo_.h"
 
 #include <cstdio>
@@ -13,10 +14,6 @@
 #include <vector>
 
 class TQDataTransThread;
-
-// The UI scale (s, s) from the Director's window size in points, computed at the first call that finds a
-// window and kept for the process. Design units become points by multiplying with s * 750 / 640.
-Point uiScale();
 
 // Appends the bytes to the file, creating it: whole blocks of 1024 bytes in one write, then the rest.
 // False when the file cannot be opened, a write comes up short or the data cannot be flushed; a length
@@ -48,7 +45,7 @@ public:
     static int fontSizeMake(int n);
     // The Director's content scale factor.
     static float engineScale();
-    static const char* getDefaultFontName() { return "ArialRoundedMTBold"; }
+    static const char* getDefaultFontName() { return kDefaultFontName; }
     // Wall-clock milliseconds.
     static long long currentTimeInMS();
     // "%lld" of the value.

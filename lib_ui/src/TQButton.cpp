@@ -2,7 +2,7 @@
 #include "TQButton.h"
 
 #include "Director.h"
-#include "Global.h"
+#include "UiMetrics.h"
 #include "Quad.h"
 #include "Scheduler.h"
 #include "ScriptEngine.h"

@@ -2,7 +2,7 @@
 #include "TQWindow.h"
 
 #include "Director.h"
-#include "Global.h"
+#include "UiMetrics.h"
 #include "ScriptEngine.h"
 #include "ScriptEngineManager.h"
 #include "TQBaseScene.h"
@@ -146,7 +146,7 @@ void TQWindow::placeTitleTile()
 
 void TQWindow::setTitle(const char* text)
 {
-    setTitle(text, Global::getDefaultFontName(), designPixels(kTitleFontSize), kOpaqueWhite);
+    setTitle(text, kDefaultFontName, designPixels(kTitleFontSize), kOpaqueWhite);
 }
 
 void TQWindow::setTitle(const char* text, const char* fontName, float fontSize, const Color4B& color)

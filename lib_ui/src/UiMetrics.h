@@ -1,0 +1,11 @@
+// The layout scale and the default font name that every widget lays itself out with.
+#pragma once
+
+#include "Geometry.h"
+
+// The UI scale (s, s) from the Director's window size in points, computed at the first call that finds a
+// window and kept for the process. Design units become points by multiplying with s * 750 / 640.
+Point uiScale();
+
+// The font every widget names when its caller names none.
+constexpr const char* kDefaultFontName = "ArialRoundedMTBold";
