@@ -1,7 +1,8 @@
 // Conversion of design-table cell texts into typed columns, and the checked number casts their readers use.
 #include "TableCell.h"
 
-#include <cmath>
+#include "SaturatingCast.h"
+
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
@@ -92,16 +93,7 @@ double TableCell::toNumber(const char* text)
     return text ? strtod_l(text, nullptr, cLocale()) : 0.0;
 }
 
-int TableCell::truncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    if (value >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(value);
-}
+int TableCell::truncateToInt(double value) { return saturatingCast<int>(value); }
 
 int TableCell::soundId(float value)
 {
