@@ -194,6 +194,7 @@ void SceneNode::detachChild(SceneNode* child, bool cleanup)
     if (child->m_parent == this) {
         child->m_parent = nullptr;
         m_children->removeObject(child);
+        childRemoved(child);
     }
     child->release();
 }
@@ -210,9 +211,12 @@ void SceneNode::removeAllChildrenWithCleanup(bool cleanup)
         for (SceneNode* child : children)
             if (child->m_parent == this)
                 child->cleanup();
+    std::vector<SceneNode*> removed;
     for (SceneNode* child : children)
-        if (child->m_parent == this)
+        if (child->m_parent == this) {
             child->m_parent = nullptr;
+            removed.push_back(child);
+        }
     // One pass keeps whatever the exits attached meanwhile and drops the rest.
     auto* kept = new ObjectArray<SceneNode>();
     for (EngineObject* item : m_children->data())
@@ -220,6 +224,8 @@ void SceneNode::removeAllChildrenWithCleanup(bool cleanup)
             kept->addObject(static_cast<SceneNode*>(item));
     m_children->release();
     m_children = kept;
+    for (SceneNode* child : removed)
+        childRemoved(child);
     for (SceneNode* child : children)
         child->release();
 }

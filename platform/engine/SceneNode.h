@@ -145,6 +145,10 @@ public:
     Action* getActionByTag(int tag) const;
     unsigned int numberOfRunningActions() const;
 
+protected:
+    // Told by every removal path after a child has left: its parent link is cleared and it is still alive.
+    virtual void childRemoved(SceneNode* /*child*/) {}
+
 private:
     // The engine's own child operations: the raw array, never a subclass's redirections.
     void insertChild(SceneNode* child, int zOrder);
