@@ -7,6 +7,7 @@
 #include "DemoLayer.h"
 #include "DemoPicture.h"
 #include "DemoStack.h"
+#include "DemoWidgets.h"
 #include "Director.h"
 #include "EngineLog.h"
 #include "GLView.h"
@@ -41,6 +42,9 @@ public:
             return false;
         if (DemoPicture* picture = DemoPicture::create())
             scene->addChild(picture);
+        // The images, batched and not, the digit nodes and the progress bars.
+        if (DemoWidgets* widgets = DemoWidgets::create())
+            scene->addChild(widgets);
         m_layer = DemoLayer::create();
         scene->addChild(m_layer);
         // Buttons click with their sound from here on.
