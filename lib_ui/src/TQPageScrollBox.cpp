@@ -77,18 +77,6 @@ void TQPageScrollBox::addNoticeIndex(int pageNumber)
 
 // Pages
 
-void TQPageScrollBox::addChild(TQNode* child)
-{
-    if (child)
-        addChild(child, child->getZOrder(), child->getTag());
-}
-
-void TQPageScrollBox::addChild(TQNode* child, int zOrder)
-{
-    if (child)
-        addChild(child, zOrder, child->getTag());
-}
-
 void TQPageScrollBox::addChild(TQNode* child, int zOrder, int tag)
 {
     TQScrollBox::addChild(child, zOrder, tag);

@@ -53,9 +53,7 @@ public:
     void luaSetSelectorOnScrollToNext(int handler) { m_nextHandler.set(handler); }
     void luaSetSelectorOnScrollToEnd(int handler) { m_endHandler.set(handler); }
 
-    // Adding a page grows the flags; the first page counts as seen.
-    void addChild(TQNode* child) override;
-    void addChild(TQNode* child, int zOrder) override;
+    // Adding a page (by any add-child form) grows the flags; the first page counts as seen.
     void addChild(TQNode* child, int zOrder, int tag) override;
     using TQScrollBox::addChild;
     // Removing a page drops the flag of the page its position lies on.

@@ -258,18 +258,6 @@ Point TQScrollBox::getViewScale() const
 
 // Children
 
-void TQScrollBox::addChild(TQNode* child)
-{
-    if (m_contentNode)
-        m_contentNode->addChild(child);
-}
-
-void TQScrollBox::addChild(TQNode* child, int zOrder)
-{
-    if (m_contentNode)
-        m_contentNode->addChild(child, zOrder);
-}
-
 void TQScrollBox::addChild(TQNode* child, int zOrder, int tag)
 {
     if (!m_contentNode)

@@ -70,8 +70,7 @@ public:
     // The product of the ancestors' scales, from the parent up while the ancestor is a TQNode.
     Point getViewScale() const;
 
-    void addChild(TQNode* child) override;
-    void addChild(TQNode* child, int zOrder) override;
+    // The other add-child forms of the node come here with the child's own z order and tag.
     void addChild(TQNode* child, int zOrder, int tag) override;
     using TQNode::addChild;
     void removeChild(TQNode* child, bool cleanup) override;
