@@ -12,20 +12,20 @@ namespace {
 const Color4B kWhite(255, 255, 255, 255);
 constexpr const char* kSheet = "demo";
 
-// The column of frames at twice their size: the trimmed gem, the rotated sword upright and upside down, the
-// shield.
+// A row of frames at twice their size, from x (points): the trimmed gem, the rotated sword upright and upside
+// down, the shield.
 void addFrames(TQNode* parent, float x)
 {
     const struct {
         const char* name;
         bool flipY;
-        float y;
-    } frames[] = {{"gem", false, 560}, {"sword", false, 430}, {"sword", true, 300}, {"shield", false, 170}};
+        float x;
+    } frames[] = {{"gem", false, 0}, {"sword", false, 110}, {"sword", true, 160}, {"shield", false, 210}};
     for (const auto& f : frames)
         if (TQImage* image = TQImage::imageWithFile(kSheet, f.name)) {
             image->setFlipY(f.flipY);
             image->setScale(2);
-            image->setPosition(x, f.y);
+            image->setPosition(x + f.x, 600);
             parent->addChild(image);
         }
 }
@@ -57,10 +57,10 @@ bool DemoWidgets::init()
 {
     if (!TQNode::init())
         return false;
-    // Left: plain images; right: the same frames batched on the sheet's picture.
-    addFrames(this, 40);
+    // Top left: plain images; top right: the same frames batched on the sheet's picture.
+    addFrames(this, 20);
     if (TQImageBatchNode* batch = TQImageBatchNode::newImageBatchNode("common/ui/img/demo.png")) {
-        addFrames(batch, 1040);
+        addFrames(batch, 1020);
         addChild(batch);
     }
     addBar(this, 1, 70, 690);

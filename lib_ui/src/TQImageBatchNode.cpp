@@ -11,7 +11,8 @@ namespace TQEngine {
 TQ_RUNTIME_CLASS_RECORD(TQImageBatchNode, TQNode);
 
 namespace {
-// An image the batch may link: of TQImage's own record (a subclass with a record of its own is not) and type.
+// An image the batch may link: a TQImage by type and by runtime class (a subclass whose record names another base
+// is not), not linked yet.
 TQImage* linkableImage(SceneNode* node)
 {
     auto* image = dynamic_cast<TQImage*>(node);
