@@ -128,6 +128,12 @@ TEST_F(TQImageBatchNodeTest, TheAtlasDoublesWhenFull)
     }
     EXPECT_EQ(capacities, (std::vector<unsigned int>{2, 2, 4, 4, 8}));
     EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 5u);
+    // An image the engine refuses as a child (it has a parent) is not linked either.
+    TQImage* elsewhere = frameImage("up", 0);
+    holder->addChild(elsewhere);
+    batch->addChild(elsewhere);
+    EXPECT_EQ(elsewhere->getBatch(), nullptr);
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 5u);
 }
 
 TEST_F(TQImageBatchNodeTest, ImagesAddedBeforeTheTextureLinkInChildOrderAndKeepTheirTags)
