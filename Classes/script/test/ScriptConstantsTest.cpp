@@ -119,7 +119,7 @@ TEST_F(ScriptConstantsTest, SoundIdsAreReadOnlyNumbers)
     EXPECT_EQ(lua.text("seen608"), "false");
 
     std::string message = lua.error("EM_Login_Bg = 5");
-    EXPECT_NE(message.find("attempt to assign to the read-only variable 'EM_Login_Bg'"), std::string::npos) << message;
+    EXPECT_EQ(message, "snippet:1: attempt to assign to the read-only variable 'EM_Login_Bg'");
     // Other globals stay assignable.
     lua.run("someGlobal = 5");
     EXPECT_EQ(lua.number("someGlobal"), 5);

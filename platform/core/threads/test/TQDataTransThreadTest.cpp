@@ -130,7 +130,8 @@ TEST_F(TQDataTransThreadTest, FrameShorterThanItsHeaderClosesTheLink)
     EXPECT_EQ(peer.nextLine(), "eof");
     EXPECT_TRUE(waitUntil([this] { return !link->isRunning(); }));
     EXPECT_FALSE(connected());
-    EXPECT_TRUE(EngineLog::contains("protocol fault, frame length 3"));
+    EXPECT_THAT(EngineLog::recentLines(), ::testing::Contains("server link: 127.0.0.1:" + std::to_string(peer.port()) +
+                                    ": protocol fault, frame length 3 is shorter than its header; link closed"));
     tick();
     EXPECT_EQ(recorder.received, (std::vector<std::string>{"1004 1122"}))
         << "the frame before the fault arrives; nothing after it does";
@@ -144,7 +145,8 @@ TEST_F(TQDataTransThreadTest, MessageTooLongForTheLengthIsRefusedAndTheLinkGoesO
     tooLong.write(bytes.data(), static_cast<unsigned short>(bytes.size()));
     tooLong << static_cast<unsigned char>(0);
     link->transData(&tooLong);
-    EXPECT_TRUE(EngineLog::contains("message 1004 refused: 65532 body bytes"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("server link: message 1004 refused: 65532 body bytes do not make a frame"));
 
     TQDataTransStream longest(1004);
     longest.write(bytes.data(), static_cast<unsigned short>(bytes.size()));
@@ -166,7 +168,9 @@ TEST_F(TQDataTransThreadTest, MessageWithARefusedFieldIsNotSent)
     TQDataTransStream next(1505);
     link->transData(&next);
     EXPECT_EQ(peer.nextLine(), "frame 0400e105") << "only the complete message travels";
-    EXPECT_TRUE(EngineLog::contains("message 1505 refused"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("server link: message 1505 refused: 2 body bytes and a refused field do not make "
+                                    "a frame"));
 }
 
 TEST_F(TQDataTransThreadTest, PeerClosingLeavesTheClientNotConnected)
@@ -178,7 +182,7 @@ TEST_F(TQDataTransThreadTest, PeerClosingLeavesTheClientNotConnected)
     ASSERT_NE(link->m_tcpClient, nullptr) << "the client stays readable after the link ends";
     TQDataTransStream late(1004);
     link->transData(&late);
-    EXPECT_TRUE(EngineLog::contains("message 1004 dropped: no link"));
+    EXPECT_THAT(EngineLog::recentLines(), ::testing::Contains("server link: message 1004 dropped: no link"));
 
     // The scripts reconnect through the same object.
     connectToPeer();
