@@ -5,9 +5,8 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <langinfo.h>
-#include <locale.h>
 #include <sys/wait.h>
 
 namespace {
@@ -18,13 +17,11 @@ const char* const kBuilt = "de_DE.UTF-8";
 const char* const kSources = "/usr/share/i18n/locales/de_DE";
 const char* const kCharmaps = "/usr/share/i18n/charmaps";
 
+// Through setlocale rather than newlocale, which does not free its copy of LOCPATH.
 bool hasDecimalComma(const char* name)
 {
-    locale_t locale = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(0));
-    if (!locale)
-        return false;
-    const bool comma = std::string(nl_langinfo_l(RADIXCHAR, locale)) == ",";
-    freelocale(locale);
+    const bool comma = std::setlocale(LC_NUMERIC, name) && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+    std::setlocale(LC_NUMERIC, "C");
     return comma;
 }
 } // namespace
