@@ -1,6 +1,8 @@
 # Top-level commands: `make demo` runs the host on the demo resources, `make test` builds and runs every test.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Warnings are errors in the test builds; WERROR=OFF lets a local build through while iterating.
+WERROR ?= ON
 HOST_ARGS ?=
 # The demo run: a click on the pushed window's first button, then a drag of its coin, held for the screenshot.
 DEMO_ARGS ?= --frames 80 --touch 36,began,467,507 --touch 38,ended,467,507 --touch 44,began,835,377 \
@@ -12,15 +14,15 @@ deps:
 	@scripts/setup-deps.sh
 
 build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=address $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=address -DQEL_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-asan -j $(JOBS)
 
 build-tsan: deps
-	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_SANITIZE=thread $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_SANITIZE=thread -DQEL_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-tsan -j $(JOBS)
 
 test-normal: build
