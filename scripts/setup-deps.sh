@@ -2,10 +2,10 @@
 # Installs the Debian packages the build, the tests and the demo need, but only those missing.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ make pkg-config python3
+  cmake ninja-build g++ make pkg-config python3 locales
   libgtest-dev libgmock-dev libbenchmark-dev
   liblua5.1-0-dev libtolua++5.1-dev
-  libcurl4-openssl-dev zlib1g-dev
+  libcurl4-openssl-dev libssl-dev zlib1g-dev
   libpng-dev libpugixml-dev libfreetype-dev libharfbuzz-dev fonts-dejavu-core
   default-jdk-headless
 )
