@@ -361,6 +361,24 @@ TEST_F(TQZipTest, BadArchivesGiveOneErrorAndWriteNothing)
     }
 }
 
+TEST_F(TQZipTest, ALinkAlreadyInTheTargetLeadsNowhereOutsideIt)
+{
+    dir.write("src/a/x.txt", "inside");
+    const std::string archive = zipFolder(dir.file("src"), dir.file("a.zip"));
+    dir.makeDir("elsewhere");
+    dir.makeDir("out");
+    fs::create_directory_symlink(dir.file("elsewhere"), dir.file("out/a"));
+
+    Recorder recorder;
+    auto* zip = new TQZip();
+    zip->setDelegate(&recorder);
+    ASSERT_TRUE(zip->uncompressFile(archive.c_str(), dir.file("out").c_str()));
+    stepUntilEnded(recorder);
+    zip->release();
+    expectOrderlyEvents(recorder, archive, false);
+    EXPECT_TRUE(tree(dir.file("elsewhere")).empty());
+}
+
 namespace {
 KillTestRunner::Result runChild(const std::string& archive, const std::string& target, const std::string& killPoint,
                                 const std::string& fileSizeLimit = "")
