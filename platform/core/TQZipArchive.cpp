@@ -366,6 +366,8 @@ bool TQZipArchive::readAt(uint64_t offset, void* out, std::size_t count) const
 {
     if (offset > m_size || count > m_size - offset)
         return false;
+    if (count == 0)
+        return true;
     if (m_memory) {
         std::memcpy(out, m_memory + offset, count);
         return true;
