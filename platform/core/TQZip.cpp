@@ -91,6 +91,8 @@ bool TQZip::start(const std::string& archivePath, const std::string& destination
         EngineLog::log("TQZip: an unpack is running, so %s is not unpacked", archivePath.c_str());
         return false;
     }
+    if (m_worker.joinable())
+        m_worker.join();
     auto job = std::make_shared<Job>();
     job->archive = archivePath;
     job->destination = destination;
@@ -116,14 +118,21 @@ bool TQZip::start(const std::string& archivePath, const std::string& destination
 
 void TQZip::work(std::shared_ptr<Job> job)
 {
-    TQZipArchive archive;
-    bool ok = archive.openFile(job->archive) && archive.check(job->maxTotal);
-    if (ok) {
-        job->total.store(archive.totalSize(), std::memory_order_relaxed);
-        ok = archive.extractTo(job->destination, job->written, job->cancel);
+    bool ok = false;
+    std::string error;
+    {
+        // Freed before the job is marked finished, since the main thread reports the end at its next tick and
+        // an archive of 10,000 entries takes milliseconds to free.
+        TQZipArchive archive;
+        ok = archive.openFile(job->archive) && archive.check(job->maxTotal);
+        if (ok) {
+            job->total.store(archive.totalSize(), std::memory_order_relaxed);
+            ok = archive.extractTo(job->destination, job->written, job->cancel);
+        }
+        error = archive.error();
     }
     if (!ok && !job->cancel.load())
-        EngineLog::log("TQZip: %s: %s", job->archive.c_str(), archive.error().c_str());
+        EngineLog::log("TQZip: %s: %s", job->archive.c_str(), error.c_str());
     job->completed = ok;
     job->finished.store(true, std::memory_order_release);
 }
@@ -158,10 +167,10 @@ void TQZip::poll(float)
 
 void TQZip::finish(bool completed)
 {
-    // Over before the delegate hears the end, so that it may start the next unpack from its call.
+    // Over before the delegate hears the end, so that it may start the next unpack from its call. The worker
+    // has finished its work but may still be ending (its thread's memory goes back to the system); it is
+    // joined by the next request or the destructor, outside this frame.
     std::shared_ptr<Job> job = std::move(m_job);
-    if (m_worker.joinable())
-        m_worker.join();
     if (g_running == this)
         g_running = nullptr;
     Scheduler::sharedScheduler()->unscheduleSelector(scheduleSelector(&TQZip::poll), this);
