@@ -42,26 +42,18 @@ std::string libzipError(int code)
     return text;
 }
 
-// Links, devices, pipes and sockets are refused; an entry without a Unix mode counts by its name.
-bool isLinkOrDevice(zip_t* archive, uint64_t index)
+// The file type of the entry's Unix mode, or 0 for an entry without one.
+mode_t unixType(zip_t* archive, uint64_t index)
 {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0 || system != ZIP_OPSYS_UNIX)
-        return false;
-    const mode_t type = (attributes >> 16) & S_IFMT;
-    return type != 0 && type != S_IFREG && type != S_IFDIR;
+        return 0;
+    return (attributes >> 16) & S_IFMT;
 }
 
-bool isUnixDirectory(zip_t* archive, uint64_t index)
-{
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    return zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
-           system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFDIR;
-}
-
-// The components of a checked name; a folder's trailing separator gives no empty last component.
+// The components of a name: a folder's trailing separator gives no empty last component, two separators in a
+// row give an empty one.
 std::vector<std::string> components(const std::string& name)
 {
     std::vector<std::string> parts;
@@ -74,6 +66,29 @@ std::vector<std::string> components(const std::string& name)
         start = end + 1;
     }
     return parts;
+}
+
+// Why an entry of this name may not be unpacked, or null when it may. A NUL byte never reaches here (libzip
+// makes it a blank); the stored names are checked for it.
+const char* nameProblem(const std::string& name)
+{
+    if (name.empty())
+        return "an empty name";
+    if (name.front() == '/')
+        return "an absolute name";
+    if (name.find('\\') != std::string::npos)
+        return "a backslash in the name";
+    if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+        return "a drive letter";
+    for (const std::string& part : components(name)) {
+        if (part.empty())
+            return "an empty component";
+        if (part == "." || part == "..")
+            return "a \".\" or \"..\" component";
+        if (part == TQZipArchive::kTemporaryName)
+            return "the unpacker's temporary name";
+    }
+    return nullptr;
 }
 
 bool writeAll(int fd, const char* bytes, std::size_t count)
@@ -107,6 +122,8 @@ public:
 
     bool openRoot(const std::string& destination)
     {
+        if (destination.empty())
+            return fail("no destination folder");
         if (!TQDirectory::createDirectory(destination.c_str()))
             return fail("cannot make the folder " + destination, errno);
         m_root = ::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -318,11 +335,13 @@ bool TQZipArchive::checkEntry(uint64_t index, uint64_t maxTotal)
     const std::string name = stat.name;
     if (const char* problem = nameProblem(name))
         return fail("entry \"" + name + "\": " + problem);
-    if (isLinkOrDevice(m_zip, index))
+    // Links, devices, pipes and sockets are refused; an entry without a Unix mode counts by its name.
+    const mode_t type = unixType(m_zip, index);
+    if (type != 0 && type != S_IFREG && type != S_IFDIR)
         return fail("entry \"" + name + "\": a link or a device");
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
         return fail("entry \"" + name + "\": encrypted");
-    const bool directory = name.back() == '/' || isUnixDirectory(m_zip, index);
+    const bool directory = name.back() == '/' || type == S_IFDIR;
     if (!directory && (!(stat.valid & ZIP_STAT_COMP_METHOD) || !zip_compression_method_supported(stat.comp_method, 0)))
         return fail("entry \"" + name + "\": compressed by an unknown method");
     const uint64_t size = directory ? 0 : stat.size;
@@ -331,35 +350,6 @@ bool TQZipArchive::checkEntry(uint64_t index, uint64_t maxTotal)
     m_total += size;
     m_entries.push_back(Entry{index, name, directory, size});
     return true;
-}
-
-const char* TQZipArchive::nameProblem(const std::string& name)
-{
-    if (name.empty())
-        return "an empty name";
-    if (name.find('\0') != std::string::npos)
-        return "a NUL byte in the name";
-    if (name.front() == '/')
-        return "an absolute name";
-    if (name.find('\\') != std::string::npos)
-        return "a backslash in the name";
-    if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
-        return "a drive letter";
-    std::size_t start = 0;
-    while (start < name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string::npos)
-            end = name.size();
-        const std::string part = name.substr(start, end - start);
-        if (part.empty())
-            return "an empty component";
-        if (part == "." || part == "..")
-            return "a \".\" or \"..\" component";
-        if (part == kTemporaryName)
-            return "the unpacker's temporary name";
-        start = end + 1;
-    }
-    return nullptr;
 }
 
 bool TQZipArchive::readAt(uint64_t offset, void* out, std::size_t count) const

@@ -45,9 +45,6 @@ public:
 
     const std::string& error() const { return m_error; }
 
-    // Why an entry of this name may not be unpacked, or null when it may.
-    static const char* nameProblem(const std::string& name);
-
 private:
     struct Entry {
         uint64_t index;
