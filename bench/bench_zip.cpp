@@ -6,7 +6,7 @@
 // longest of as many idle frames. Each run's longest frame is taken, and the least of them over the runs is
 // compared, so that a frame that always waits on the worker shows (an unpack on the main thread would be
 // hundreds of times an idle frame) while a moment of a busy machine does not.
-#include "Director.h"
+#include "DeflatableText.h"
 #include "HeadlessDirector.h"
 #include "KillTestRunner.h"
 #include "RecordingReporter.h"
@@ -20,8 +20,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -48,22 +49,6 @@ void run(const std::string& program, const std::vector<std::string>& arguments, 
     }
 }
 
-// A deterministic text that deflates about as well as real resources do.
-std::string text(std::size_t bytes, uint32_t seed)
-{
-    static const char* const kWords[] = {"sword ", "shield ", "potion ", "dragon ", "castle ", "quest ", "gold ",
-                                         "hero\n", "map ",   "scroll ", "42 ",     "1337 ",  "guild ", "pet\n"};
-    std::string out;
-    out.reserve(bytes + 8);
-    uint32_t state = seed * 2654435761u + 1;
-    while (out.size() < bytes) {
-        state = state * 1664525u + 1013904223u;
-        out += kWords[(state >> 16) % (sizeof kWords / sizeof kWords[0])];
-    }
-    out.resize(bytes);
-    return out;
-}
-
 struct Archives {
     TempDir dir;
     std::string big;
@@ -72,9 +57,9 @@ struct Archives {
     Archives()
     {
         std::fprintf(stderr, "making the archives in %s\n", dir.path().c_str());
-        dir.write("big/big.txt", text(200u << 20, 1));
+        dir.write("big/big.txt", deflatableText(200u << 20, 1));
         for (int i = 0; i < 10000; ++i)
-            dir.write("many/d" + std::to_string(i / 100) + "/f" + std::to_string(i % 100) + ".txt", text(4096, 2 + i));
+            dir.write("many/d" + std::to_string(i / 100) + "/f" + std::to_string(i % 100) + ".txt", deflatableText(4096, 2 + i));
         big = dir.file("big.zip");
         many = dir.file("many.zip");
         run("zip", {"-q", "-r", big, "."}, dir.file("big"));

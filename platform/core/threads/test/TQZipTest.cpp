@@ -1,6 +1,7 @@
 // The archive extractor: Info-ZIP archives unpack like unzip, bad and hostile archives give one Error and write
 // nothing, failed writes and kills leave whole files, the first-run sources, and the extractor's lifetime.
 #include "AutoreleasePool.h"
+#include "DeflatableText.h"
 #include "EngineLog.h"
 #include "HeadlessDirector.h"
 #include "KillTestRunner.h"
@@ -77,22 +78,6 @@ struct CountedZip : TQZip {
     ~CountedZip() override { --alive; }
 };
 int CountedZip::alive = 0;
-
-// A deterministic text that deflates about as well as real resources do.
-std::string text(std::size_t bytes, uint32_t seed)
-{
-    static const char* const kWords[] = {"sword ", "shield ", "potion ", "dragon ", "castle ", "quest ", "gold ",
-                                         "hero\n", "map ",   "scroll ", "42 ",     "1337 ",  "guild ", "pet\n"};
-    std::string out;
-    out.reserve(bytes + 8);
-    uint32_t state = seed * 2654435761u + 1;
-    while (out.size() < bytes) {
-        state = state * 1664525u + 1013904223u;
-        out += kWords[(state >> 16) % (sizeof kWords / sizeof kWords[0])];
-    }
-    out.resize(bytes);
-    return out;
-}
 
 // A tool run with a UTF-8 locale, so zip, unzip and Python all keep names as UTF-8 bytes.
 void runTool(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory = "")
@@ -204,13 +189,13 @@ struct TQZipTest : ::testing::Test {
 // file, UTF-8 names, and one larger file so the percent has room to rise.
 void writeSourceTree(const TempDir& dir)
 {
-    dir.write("src/a/b/c/deep.txt", text(3000, 1));
-    dir.write("src/a/stored.bin", text(20000, 2));
-    dir.write("src/big.txt", text(4 << 20, 3));
+    dir.write("src/a/b/c/deep.txt", deflatableText(3000, 1));
+    dir.write("src/a/stored.bin", deflatableText(20000, 2));
+    dir.write("src/big.txt", deflatableText(4 << 20, 3));
     dir.makeDir("src/empty");
     dir.makeDir("src/nested/empty/inner");
     dir.write("src/zero.txt", "");
-    dir.write("src/\xc3\xbcn\xc3\xaf/\xe5\x90\x8d\xe5\x89\x8d.txt", text(500, 4));
+    dir.write("src/\xc3\xbcn\xc3\xaf/\xe5\x90\x8d\xe5\x89\x8d.txt", deflatableText(500, 4));
 }
 } // namespace
 
@@ -294,7 +279,7 @@ std::string truncatedCopy(const TempDir& dir, const std::string& archive, int pe
 std::string flippedArchive(const TempDir& dir, bool stored)
 {
     const std::string name = stored ? "flip.bin" : "flip.txt";
-    dir.write("flipsrc/" + name, text(20000, 5) + "FLIP-HERE" + text(20000, 6));
+    dir.write("flipsrc/" + name, deflatableText(20000, 5) + "FLIP-HERE" + deflatableText(20000, 6));
     const std::string archive = zipFolder(dir.file("flipsrc"), dir.file(stored ? "flip-stored.zip" : "flip-deflated.zip"));
     std::string bytes = bytesOf(archive);
     const std::size_t at = stored ? bytes.find("FLIP-HERE") : bytes.size() / 2;
@@ -307,10 +292,10 @@ std::string flippedArchive(const TempDir& dir, bool stored)
 
 TEST_F(TQZipTest, BadArchivesGiveOneErrorAndWriteNothing)
 {
-    dir.write("good/one.txt", text(40000, 7));
-    dir.write("good/two.txt", text(40000, 8));
+    dir.write("good/one.txt", deflatableText(40000, 7));
+    dir.write("good/two.txt", deflatableText(40000, 8));
     const std::string good = zipFolder(dir.file("good"), dir.file("good.zip"));
-    dir.write("not-an-archive.zip", text(5000, 9));
+    dir.write("not-an-archive.zip", deflatableText(5000, 9));
 
     // Each with the reason the log line gives, so that no case fails for a reason other than its own.
     struct Case {
@@ -394,8 +379,8 @@ KillTestRunner::Result runChild(const std::string& archive, const std::string& t
 
 TEST_F(TQZipTest, AWriteThatFailsLeavesTheEarlierFileWhole)
 {
-    dir.write("src/first.txt", text(3000, 10));
-    dir.write("src/big.bin", text(3 << 20, 11));
+    dir.write("src/first.txt", deflatableText(3000, 10));
+    dir.write("src/big.bin", deflatableText(3 << 20, 11));
     runTool("zip", {"-q", "-n", ".bin", dir.file("limit.zip"), "first.txt", "big.bin"}, dir.file("src"));
     dir.write("out/big.bin", "the earlier big.bin");
 
@@ -405,7 +390,7 @@ TEST_F(TQZipTest, AWriteThatFailsLeavesTheEarlierFileWhole)
     EXPECT_NE(run.output.find("error " + dir.file("limit.zip")), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("completed"), std::string::npos) << run.output;
     EXPECT_EQ(bytesOf(dir.file("out/big.bin")), "the earlier big.bin");
-    EXPECT_EQ(bytesOf(dir.file("out/first.txt")), text(3000, 10));
+    EXPECT_EQ(bytesOf(dir.file("out/first.txt")), deflatableText(3000, 10));
     EXPECT_FALSE(fs::exists(dir.file(std::string("out/") + TQEngine::TQZipArchive::kTemporaryName)));
 }
 
@@ -414,7 +399,7 @@ TEST_F(TQZipTest, AKillAtHalfLeavesOnlyWholeFilesAndASecondUnpackCompletes)
     const int kFiles = 48;
     for (int i = 0; i < kFiles; ++i) {
         const std::string name = "f" + std::to_string(i) + ".txt";
-        dir.write("src/" + name, text(512 * 1024, 100 + static_cast<uint32_t>(i)));
+        dir.write("src/" + name, deflatableText(512 * 1024, 100 + static_cast<uint32_t>(i)));
         dir.write("out/" + name, "old " + name);
     }
     const std::string archive = zipFolder(dir.file("src"), dir.file("kill.zip"));
@@ -442,11 +427,11 @@ TEST_F(TQZipTest, FirstRunSourcesAreTheExpansionFileOrThePackedArchive)
 {
     TempResourceRoots roots;
     dir.write("obbsrc/common/version.txt", "7\n");
-    dir.write("obbsrc/img/a.bin", text(9000, 12));
+    dir.write("obbsrc/img/a.bin", deflatableText(9000, 12));
     const std::string obb = zipFolder(dir.file("obbsrc"), dir.file("main.7.com.qel.game.obb"));
     unzipTo(obb, dir.file("from-obb"));
     dir.write("apksrc/common/version.txt", "3\n");
-    dir.write("apksrc/common/config/load_cfg.ini", text(700, 13));
+    dir.write("apksrc/common/config/load_cfg.ini", deflatableText(700, 13));
     zipFolder(dir.file("apksrc"), dir.file("common.zip"));
     unzipTo(dir.file("common.zip"), dir.file("from-apk"));
     const std::string packed = roots.resourceDir() + "common.zip";
@@ -502,8 +487,8 @@ TEST_F(TQZipTest, FirstRunSourcesAreTheExpansionFileOrThePackedArchive)
 
 TEST_F(TQZipTest, OneUnpackAtATimeAndTheNextMayStartFromCompleted)
 {
-    dir.write("a/one.txt", text(200000, 14));
-    dir.write("b/two.txt", text(200000, 15));
+    dir.write("a/one.txt", deflatableText(200000, 14));
+    dir.write("b/two.txt", deflatableText(200000, 15));
     const std::string first = zipFolder(dir.file("a"), dir.file("first.zip"));
     const std::string second = zipFolder(dir.file("b"), dir.file("second.zip"));
 
@@ -535,8 +520,8 @@ TEST_F(TQZipTest, OneUnpackAtATimeAndTheNextMayStartFromCompleted)
     ASSERT_LT(eventsAtRequest, recorder.events.size());
     EXPECT_EQ(recorder.events[eventsAtRequest].kind, "begin") << "the next unpack begins at a later tick";
     EXPECT_EQ(recorder.events[eventsAtRequest].file, second);
-    EXPECT_EQ(bytesOf(dir.file("out/one.txt")), text(200000, 14));
-    EXPECT_EQ(bytesOf(dir.file("out/two.txt")), text(200000, 15));
+    EXPECT_EQ(bytesOf(dir.file("out/one.txt")), deflatableText(200000, 14));
+    EXPECT_EQ(bytesOf(dir.file("out/two.txt")), deflatableText(200000, 15));
     EXPECT_FALSE(zip->isUncompressing());
     zip->release();
     other->release();
@@ -544,7 +529,7 @@ TEST_F(TQZipTest, OneUnpackAtATimeAndTheNextMayStartFromCompleted)
 
 TEST_F(TQZipTest, AReleasedExtractorFinishesItsUnpackThenGoes)
 {
-    dir.write("src/data.txt", text(2 << 20, 16));
+    dir.write("src/data.txt", deflatableText(2 << 20, 16));
     const std::string archive = zipFolder(dir.file("src"), dir.file("a.zip"));
     Recorder recorder;
     TQZip* zip = new CountedZip();
@@ -556,12 +541,12 @@ TEST_F(TQZipTest, AReleasedExtractorFinishesItsUnpackThenGoes)
     director.step();
     expectOrderlyEvents(recorder, archive, true);
     EXPECT_EQ(CountedZip::alive, 0);
-    EXPECT_EQ(bytesOf(dir.file("out/data.txt")), text(2 << 20, 16));
+    EXPECT_EQ(bytesOf(dir.file("out/data.txt")), deflatableText(2 << 20, 16));
 }
 
 TEST_F(TQZipTest, ADelegateSetToNullHearsNothingMore)
 {
-    dir.write("src/data.txt", text(1 << 20, 17));
+    dir.write("src/data.txt", deflatableText(1 << 20, 17));
     const std::string archive = zipFolder(dir.file("src"), dir.file("a.zip"));
     Recorder recorder;
     recorder.onBegin = [](TQZip* zip) { zip->setDelegate(nullptr); };
@@ -575,7 +560,7 @@ TEST_F(TQZipTest, ADelegateSetToNullHearsNothingMore)
     ASSERT_FALSE(zip->isUncompressing());
     ASSERT_EQ(recorder.events.size(), 1u);
     EXPECT_EQ(recorder.events[0].kind, "begin");
-    EXPECT_EQ(bytesOf(dir.file("out/data.txt")), text(1 << 20, 17));
+    EXPECT_EQ(bytesOf(dir.file("out/data.txt")), deflatableText(1 << 20, 17));
     zip->release();
 }
 
@@ -585,7 +570,7 @@ TEST(TQZipShutdown, AnExtractorFreedWithItsSchedulerStopsItsWorker)
 {
     TempDir dir;
     for (int i = 0; i < 16; ++i)
-        dir.write("src/f" + std::to_string(i) + ".txt", text(1 << 20, 200 + static_cast<uint32_t>(i)));
+        dir.write("src/f" + std::to_string(i) + ".txt", deflatableText(1 << 20, 200 + static_cast<uint32_t>(i)));
     const std::string archive = zipFolder(dir.file("src"), dir.file("a.zip"));
     Recorder recorder;
     {
