@@ -59,7 +59,8 @@ struct Archives {
         std::fprintf(stderr, "making the archives in %s\n", dir.path().c_str());
         dir.write("big/big.txt", deflatableText(200u << 20, 1));
         for (int i = 0; i < 10000; ++i)
-            dir.write("many/d" + std::to_string(i / 100) + "/f" + std::to_string(i % 100) + ".txt", deflatableText(4096, 2 + i));
+            dir.write("many/d" + std::to_string(i / 100) + "/f" + std::to_string(i % 100) + ".txt",
+                      deflatableText(4096, 2 + i));
         big = dir.file("big.zip");
         many = dir.file("many.zip");
         run("zip", {"-q", "-r", big, "."}, dir.file("big"));

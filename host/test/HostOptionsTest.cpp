@@ -28,8 +28,8 @@ TEST(HostOptions, EveryFlagIsRead)
 {
     HostOptions options;
     ASSERT_TRUE(parse(options, {"--size", "667x375", "--content-scale", "2", "--frames", "5", "--resources", "res",
-                                "--store", "st", "--log", "l.txt", "--screenshot", "s.png", "--obb", "main.1.obb", "--touch",
-                                "3,moved,10.5,20", "--type", "4,a,b", "--delete", "6"}));
+                                "--store", "st", "--log", "l.txt", "--screenshot", "s.png", "--obb", "main.1.obb",
+                                "--touch", "3,moved,10.5,20", "--type", "4,a,b", "--delete", "6"}));
     EXPECT_EQ(options.width(), 667);
     EXPECT_EQ(options.height(), 375);
     EXPECT_EQ(options.contentScale(), 2.0f);

@@ -78,7 +78,8 @@ const char* nameProblem(const std::string& name)
         return "an absolute name";
     if (name.find('\\') != std::string::npos)
         return "a backslash in the name";
-    if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+    const char first = name[0];
+    if (name.size() >= 2 && name[1] == ':' && ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')))
         return "a drive letter";
     for (const std::string& part : components(name)) {
         if (part.empty())

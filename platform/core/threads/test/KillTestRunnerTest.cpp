@@ -20,8 +20,8 @@ TEST(KillTestRunner, TellsHowTheChildEnded)
         const char* output;
     };
     const Case cases[] = {
-        {"exit code and output", "sh", {"-c", "echo out; echo err >&2; exit 3"}, "", KillTestRunner::Ending::Exited, 3, 0,
-         "out\nerr\n"},
+        {"exit code and output", "sh", {"-c", "echo out; echo err >&2; exit 3"}, "", KillTestRunner::Ending::Exited, 3,
+         0, "out\nerr\n"},
         {"environment and folder", "sh", {"-c", "echo $QEL_KILL_POINT; pwd"}, "here", KillTestRunner::Ending::Exited, 0,
          0, "here\n/\n"},
         {"killed at its point", "sh", {"-c", "echo kill point half >&2; kill -KILL $$"}, "half",

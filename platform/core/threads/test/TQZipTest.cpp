@@ -280,7 +280,8 @@ std::string flippedArchive(const TempDir& dir, bool stored)
 {
     const std::string name = stored ? "flip.bin" : "flip.txt";
     dir.write("flipsrc/" + name, deflatableText(20000, 5) + "FLIP-HERE" + deflatableText(20000, 6));
-    const std::string archive = zipFolder(dir.file("flipsrc"), dir.file(stored ? "flip-stored.zip" : "flip-deflated.zip"));
+    const std::string archive =
+        zipFolder(dir.file("flipsrc"), dir.file(stored ? "flip-stored.zip" : "flip-deflated.zip"));
     std::string bytes = bytesOf(archive);
     const std::size_t at = stored ? bytes.find("FLIP-HERE") : bytes.size() / 2;
     bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
