@@ -20,6 +20,7 @@
 #include "TQBaseScene.h"
 #include "TQDragNode.h"
 #include "TQPath.h"
+#include "TQZip.h"
 
 #include <cstdio>
 #include <fstream>
@@ -131,6 +132,7 @@ int main(int argc, char** argv)
     }
     installLog(options.logFile());
     installFolders(options);
+    TQEngine::TQZip::setExpansionFile(options.obb());
     // The Android side first, as on a phone: the VM with the game's Java classes, then the library's entry points.
     if (!AndroidStartup::start(JavaVirtualMachine::start(QEL_PLATFORM_JAR, {}))) {
         std::fprintf(stderr, "host: the Java side did not start\n");
