@@ -62,8 +62,40 @@ bool Image::initWithImageData(const void* data, size_t length, int format, int w
     return true;
 }
 
+namespace {
+uint32_t bigEndian32(const uint8_t* at)
+{
+    return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | at[3];
+}
+
+// libpng allocates the length a chunk claims before it reads the chunk, so a file of a few bytes could make it
+// reserve 2 GB; a chunk up to the end chunk must lie inside the bytes, with its check value. A file that ends
+// between chunks, or is no PNG at all, is left to libpng to report.
+bool chunksLieInside(const uint8_t* bytes, size_t length)
+{
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (length < sizeof signature || std::memcmp(bytes, signature, sizeof signature) != 0)
+        return true;
+    const size_t frame = 12; // length, type and check value
+    for (size_t at = sizeof signature; length - at >= frame;) {
+        const uint32_t claimed = bigEndian32(bytes + at);
+        if (claimed > length - at - frame)
+            return false;
+        const bool end = std::memcmp(bytes + at + 4, "IEND", 4) == 0;
+        at += frame + claimed;
+        if (end)
+            break;
+    }
+    return true;
+}
+} // namespace
+
 bool Image::decodePng(const void* data, size_t length)
 {
+    if (!chunksLieInside(static_cast<const uint8_t*>(data), length)) {
+        EngineLog::log("Image: PNG data is damaged (a chunk runs past the end of the data)");
+        return false;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
