@@ -23,6 +23,8 @@ public:
     std::string write(const std::string& name, const void* bytes, std::size_t size) const
     {
         std::string path = pathOf(name);
+        // A new file each time: truncating one that was just written makes ext4 flush it to disk on close.
+        std::remove(path.c_str());
         FILE* file = std::fopen(path.c_str(), "wb");
         if (!file || std::fwrite(bytes, 1, size, file) != size || std::fclose(file) != 0)
             std::abort(); // the harness cannot go on without its files
