@@ -28,9 +28,9 @@ endfunction()
 # the library; its seed corpus is fuzz/corpus/<Name>/. In the fuzz build (QEL_FUZZ, clang) it becomes the
 # libFuzzer program <library>_fuzz_<Name>, part of the target qel_fuzz and registered as a test (label
 # fuzz-run) that fuzzes for QEL_FUZZ_SECONDS from the seeds, with the words of fuzz/<Name>.dict (libFuzzer's
-# dictionary form) when the folder has one. In every other build it becomes a replay program
-# that runs the target once over each seed, registered as a test (label fuzz), so a crash found once and
-# added to the corpus stays fixed.
+# dictionary form) when the folder has one. In every other build it becomes a replay program that runs the
+# target once over each seed, registered as a test (label fuzz), so a crash whose input joined the corpus
+# stays fixed.
 function(qel_module_fuzz LIBRARY)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
   foreach(_source IN LISTS _sources)
@@ -63,7 +63,7 @@ function(qel_module_fuzz LIBRARY)
       set_tests_properties(${_target} PROPERTIES LABELS "fuzz;${LIBRARY}")
     endif()
     target_link_libraries(${_target} PRIVATE ${LIBRARY})
-    # Header-only helpers of the targets (a scratch folder for parsers that read files).
+    # The targets' header-only helpers: a quiet engine log, a scratch folder for parsers that read files.
     target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz)
   endforeach()
 endfunction()
