@@ -44,7 +44,8 @@ function(qel_module_fuzz LIBRARY)
         add_custom_target(qel_fuzz)
       endif()
       add_dependencies(qel_fuzz ${_target})
-      # What the run finds goes to the build folder; the seeds in the repository change only by hand.
+      # What the run finds goes to the build folder; the seeds in the repository change only by hand. Targets
+      # bound their inputs, so one allocation of more than 512 MB is a finding, not a large input.
       set(_found ${CMAKE_CURRENT_BINARY_DIR}/fuzz/${_name})
       file(MAKE_DIRECTORY ${_found}/corpus)
       set(_dictionary)
@@ -52,7 +53,7 @@ function(qel_module_fuzz LIBRARY)
         set(_dictionary -dict=${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${_name}.dict)
       endif()
       add_test(NAME ${_target} COMMAND ${_target} -max_total_time=${QEL_FUZZ_SECONDS} -timeout=10
-               -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=${_found}/ ${_dictionary}
+               -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix=${_found}/ ${_dictionary}
                ${_found}/corpus ${_seeds})
       # libFuzzer stops at the time given; the margin covers loading the corpus and a crash report.
       math(EXPR _timeout "${QEL_FUZZ_SECONDS} + 300")

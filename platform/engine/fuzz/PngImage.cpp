@@ -9,7 +9,7 @@
 namespace {
 constexpr std::size_t kMaxInput = 256 * 1024;
 // Larger pictures are valid, but each costs its whole pixel buffer: they would slow the run, not widen it.
-constexpr std::uint64_t kMaxPixels = 1u << 20;
+constexpr std::uint64_t kMaxPixels = 1u << 18;
 
 std::uint32_t bigEndian32(const std::uint8_t* at)
 {

@@ -27,11 +27,11 @@ long peakAddressSpaceKb()
     return kb;
 }
 
-// The picture's header chunk followed by a chunk of the given type that claims 2 GB and holds a few bytes.
-std::string withHugeChunk(const std::string& png, const char* type)
+// The picture's header chunk followed by a chunk of the given type that claims 2 GB and holds the given bytes.
+std::string withHugeChunk(const std::string& png, const char* type, const std::string& held)
 {
     const size_t afterHeader = 8 + 25;
-    return png.substr(0, afterHeader) + std::string("\x7f\xff\xff\xf0", 4) + type + "x\x9c" + std::string(14, '\0');
+    return png.substr(0, afterHeader) + std::string("\x7f\xff\xff\xf0", 4) + type + held;
 }
 } // namespace
 
@@ -72,11 +72,12 @@ TEST(ImageTest, AChunkLongerThanTheFileIsRefusedBeforeItsLengthIsReserved)
 {
     const std::string good = fixture("sheet.png");
     const long before = peakAddressSpaceKb();
-    for (const char* type : {"tEXt", "zTXt", "iTXt", "iCCP", "quIR", "IDAT"}) {
-        Image image;
-        EXPECT_FALSE(decodes(withHugeChunk(good, type), &image)) << type;
-        EXPECT_TRUE(image.isEmpty()) << type;
-    }
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "iCCP", "quIR", "IDAT"})
+        for (const std::string& held : {std::string(), std::string("x"), "x\x9c" + std::string(14, '\0')}) {
+            Image image;
+            EXPECT_FALSE(decodes(withHugeChunk(good, type, held), &image)) << type << " holding " << held.size();
+            EXPECT_TRUE(image.isEmpty()) << type << " holding " << held.size();
+        }
     // The decoder once allocated the 2 GB a text chunk claims before it found the bytes missing.
     EXPECT_LT(peakAddressSpaceKb() - before, 256 * 1024);
     // Bytes after the end chunk are no chunk.
