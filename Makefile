@@ -4,11 +4,14 @@ CMAKE_FLAGS ?=
 # Warnings are errors in the test builds; WERROR=OFF lets a local build through while iterating.
 WERROR ?= ON
 HOST_ARGS ?=
+# `make fuzz`: how long each fuzz target runs, and how many run at once.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(JOBS)
 # The demo run: a click on the pushed window's first button, then a drag of its coin, held for the screenshot.
 DEMO_ARGS ?= --frames 80 --touch 36,began,467,507 --touch 38,ended,467,507 --touch 44,began,835,377 \
 	--touch 50,moved,760,320 --touch 56,moved,700,270 --touch 62,moved,640,240 --screenshot build/demo.png
 
-.PHONY: deps build build-asan build-tsan test test-normal test-asan tsan demo bench clean
+.PHONY: deps build build-asan build-tsan test test-normal test-asan tsan fuzz demo bench clean
 
 deps:
 	@scripts/setup-deps.sh
@@ -38,6 +41,15 @@ test: test-normal test-asan
 tsan: build-tsan
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 300 -L threads
 
+# Every fuzz target under libFuzzer (clang, ASan+UBSan) for FUZZ_SECONDS from its seed corpus; fails on any
+# crash, leak or undefined behaviour. Not part of `make test`, which replays the corpora.
+fuzz:
+	@scripts/setup-deps.sh fuzz
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DQEL_FUZZ=ON -DQEL_FUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target qel_fuzz
+	cd build-fuzz && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(FUZZ_JOBS) -L fuzz-run
+
 demo: build
 	build/host/qelhost $(DEMO_ARGS) $(HOST_ARGS)
 
@@ -47,4 +59,4 @@ bench: deps
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf build build-asan build-tsan build-bench
+	rm -rf build build-asan build-tsan build-bench build-fuzz

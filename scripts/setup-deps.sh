@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need, but only those missing.
+# With the argument "fuzz" also clang and its libFuzzer runtime, which only `make fuzz` uses.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ make pkg-config python3 locales
@@ -9,6 +10,9 @@ packages=(
   libpng-dev libpugixml-dev libfreetype-dev libharfbuzz-dev fonts-dejavu-core
   default-jdk-headless
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

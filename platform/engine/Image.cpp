@@ -62,8 +62,40 @@ bool Image::initWithImageData(const void* data, size_t length, int format, int w
     return true;
 }
 
+namespace {
+uint32_t bigEndian32(const uint8_t* at)
+{
+    return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | at[3];
+}
+
+// libpng allocates the length a chunk claims as soon as it has read the chunk's length and type, so a file of a
+// few bytes could make it reserve 2 GB; every chunk up to the end chunk must lie inside the bytes, with its check
+// value. A file that ends inside a chunk's length and type, or is no PNG at all, is left to libpng to report.
+bool chunksLieInside(const uint8_t* bytes, size_t length)
+{
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (length < sizeof signature || std::memcmp(bytes, signature, sizeof signature) != 0)
+        return true;
+    const size_t header = 8, check = 4; // length and type before the data, the check value after it
+    for (size_t at = sizeof signature; length - at >= header;) {
+        const uint64_t chunk = header + uint64_t(bigEndian32(bytes + at)) + check;
+        if (chunk > length - at)
+            return false;
+        const bool end = std::memcmp(bytes + at + 4, "IEND", 4) == 0;
+        at += static_cast<size_t>(chunk);
+        if (end)
+            break;
+    }
+    return true;
+}
+} // namespace
+
 bool Image::decodePng(const void* data, size_t length)
 {
+    if (!chunksLieInside(static_cast<const uint8_t*>(data), length)) {
+        EngineLog::log("Image: PNG data is damaged (a chunk runs past the end of the data)");
+        return false;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
