@@ -1,6 +1,8 @@
 # Top-level commands: `make demo` runs the host on the demo resources, `make test` builds and runs every test.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Warnings are errors in the test builds; WERROR=OFF lets a local build through while iterating.
+WERROR ?= ON
 HOST_ARGS ?=
 # The demo run: a click on the pushed window's first button, then a drag of its coin, held for the screenshot.
 DEMO_ARGS ?= --frames 80 --touch 36,began,467,507 --touch 38,ended,467,507 --touch 44,began,835,377 \
@@ -13,15 +15,15 @@ deps:
 	@scripts/setup-deps.sh
 
 build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=address $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=address -DQEL_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-asan -j $(JOBS)
 
 build-tsan: deps
-	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_SANITIZE=thread $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_SANITIZE=thread -DQEL_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-tsan -j $(JOBS)
 
 test-normal: build
@@ -38,9 +40,9 @@ tsan: build-tsan
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 300 -L threads
 
 # The library, the tools and the tests cross-built for 64-bit ARM (Debian's cross compiler, the arm64 multiarch
-# libraries), normal and ASan+UBSan, warnings as errors; CTest runs the tests under qemu-user, without the ones
+# libraries), normal and ASan+UBSan; CTest runs the tests under qemu-user, without the ones
 # that start a Java VM. LeakSanitizer cannot run under qemu-user (also not while the build lists the tests).
-ARM64_CMAKE = -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+ARM64_CMAKE = -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DQEL_WERROR=$(WERROR) \
 	-DQEL_TOLUA_LIBRARY=$(CURDIR)/build-arm64-deps/libtolua++5.1.a
 ARM64_ASAN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

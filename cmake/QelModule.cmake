@@ -40,7 +40,7 @@ endfunction()
 
 function(_qel_test_executable TARGET SOURCES DEPS LABELS)
   add_executable(${TARGET} ${SOURCES})
-  target_link_libraries(${TARGET} PRIVATE ${DEPS} qel_test_support GTest::gtest_main GTest::gmock)
+  target_link_libraries(${TARGET} PRIVATE ${DEPS} qel_platform_test_support GTest::gtest_main GTest::gmock)
   target_compile_definitions(${TARGET} PRIVATE QEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${TARGET} DISCOVERY_TIMEOUT 60)
   # gtest_discover_tests passes a property value on as separate words, so a list of labels is set by a script

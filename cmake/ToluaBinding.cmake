@@ -52,6 +52,8 @@ function(qel_tolua_binding TARGET)
     COMMENT "Generating the ${B_NAME} script binding"
     VERBATIM)
   target_sources(${TARGET} PRIVATE ${_source})
+  # For the layer check: the target includes what the .pkg files include.
+  set_property(TARGET ${TARGET} APPEND PROPERTY QEL_BOUND_PKGS ${_pkgs})
   # The wrappers are generated: their unused-parameter style is the generator's, not ours.
   set_source_files_properties(${_source} PROPERTIES COMPILE_OPTIONS "-Wno-unused-parameter")
 endfunction()

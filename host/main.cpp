@@ -6,6 +6,7 @@
 #include "AudioMgr.h"
 #include "DemoLayer.h"
 #include "DemoPicture.h"
+#include "DemoScroll.h"
 #include "DemoStack.h"
 #include "Director.h"
 #include "EngineLog.h"
@@ -47,16 +48,24 @@ public:
         AudioMgr::getSingleton();
         m_stack = DemoStack::create(scene);
         engineSafeRetain(m_stack);
+        m_scroll = DemoScroll::create(scene);
+        engineSafeRetain(m_scroll);
         director->runWithScene(scene);
         return true;
     }
-    ~HostApplication() override { engineSafeRelease(m_stack); }
+    ~HostApplication() override
+    {
+        engineSafeRelease(m_stack);
+        engineSafeRelease(m_scroll);
+    }
     const DemoLayer* layer() const { return m_layer; }
     const DemoStack* stack() const { return m_stack; }
+    const DemoScroll* scroll() const { return m_scroll; }
 
 private:
     DemoLayer* m_layer = nullptr;
     DemoStack* m_stack = nullptr;
+    DemoScroll* m_scroll = nullptr;
 };
 
 void deliver(const HostOptions::InputStep& step, float contentScale)
@@ -157,6 +166,8 @@ int main(int argc, char** argv)
                     static_cast<double>(dragNode->getPosition().y),
                     dragNode->getStatus() == TQEngine::DragNodeStatusDragIng ? ", held" : "");
     }
+    if (const DemoScroll* scroll = application.scroll())
+        std::printf("host: scrolling: %s\n", scroll->summary().c_str());
     int status = 0;
     if (!options.screenshot().empty()) {
         // The last drawn frame, as the window showed it.

@@ -6,10 +6,10 @@
 #                                      builds of the libraries, and the arm64 tolua++ runtime archive in DIR
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ make pkg-config python3
+  cmake ninja-build g++ make pkg-config python3 locales
   libgtest-dev libgmock-dev libbenchmark-dev
   liblua5.1-0-dev libtolua++5.1-dev
-  libcurl4-openssl-dev zlib1g-dev
+  libcurl4-openssl-dev libssl-dev zlib1g-dev
   libpng-dev libpugixml-dev libfreetype-dev libharfbuzz-dev fonts-dejavu-core
   default-jdk-headless
 )

@@ -3,6 +3,7 @@
 #include "DeviceManager.h"
 
 #include "JavaBridge.h"
+#include "SharedInstance.h"
 
 namespace {
 constexpr const char* kDeviceClass = "com/qel/util/DeviceManager";
@@ -34,18 +35,13 @@ TQString cachedText(TQString& cache, const char* method)
 
 DeviceManager* DeviceManager::_singleton = nullptr;
 
-DeviceManager* DeviceManager::getSingleton()
-{
-    if (!_singleton)
-        _singleton = new DeviceManager();
-    return _singleton;
+namespace {
+using Singleton = SharedInstance<DeviceManager, SharedInstancePolicy<DeviceManager>, &DeviceManager::_singleton>;
 }
 
-void DeviceManager::purgeSingleton()
-{
-    delete _singleton;
-    _singleton = nullptr;
-}
+DeviceManager* DeviceManager::getSingleton() { return Singleton::get(); }
+
+void DeviceManager::purgeSingleton() { Singleton::purge(); }
 
 DeviceManager::DeviceManager() = default;
 

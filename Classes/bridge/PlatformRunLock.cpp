@@ -5,22 +5,11 @@
 
 #include <mutex>
 
-namespace {
-// Constant-initialised, so it is usable before any other initialisation of the process has run.
-std::mutex s_queueMutex;
-} // namespace
-
-PlatformRunLock* PlatformRunLock::_singleton = nullptr;
+std::atomic<PlatformRunLock*> PlatformRunLock::_singleton{nullptr};
 
 PlatformRunLock::PlatformRunLock() = default;
 
-PlatformRunLock* PlatformRunLock::getSingleton()
-{
-    std::lock_guard<std::mutex> lock(s_queueMutex);
-    if (!_singleton)
-        _singleton = new PlatformRunLock();
-    return _singleton;
-}
+PlatformRunLock* PlatformRunLock::getSingleton() { return Singleton::get(); }
 
 void PlatformRunLock::init()
 {
@@ -31,7 +20,7 @@ void PlatformRunLock::addCallFun(CallFun operation, EngineObject* target)
 {
     if (!operation || !target)
         return;
-    std::lock_guard<std::mutex> lock(s_queueMutex);
+    std::lock_guard<std::mutex> lock(Singleton::mutex());
     target->retain();
     m_operations.push_back(operation);
     m_targets.push_back(target);
@@ -41,13 +30,12 @@ void PlatformRunLock::queueNewEntry(CallFun operation, EngineObject* entry)
 {
     if (!entry)
         return;
-    std::lock_guard<std::mutex> lock(s_queueMutex);
-    if (!_singleton)
-        _singleton = new PlatformRunLock();
+    std::lock_guard<std::mutex> lock(Singleton::mutex());
+    PlatformRunLock* queue = Singleton::getLocked();
     if (operation) {
         // The queue's reference is the creating one: no retain here, no release by the caller.
-        _singleton->m_operations.push_back(operation);
-        _singleton->m_targets.push_back(entry);
+        queue->m_operations.push_back(operation);
+        queue->m_targets.push_back(entry);
     } else {
         entry->release();
     }
@@ -66,7 +54,7 @@ void PlatformRunLock::callBack(float elapsed)
 {
     (void)elapsed;
     {
-        std::lock_guard<std::mutex> lock(s_queueMutex);
+        std::lock_guard<std::mutex> lock(Singleton::mutex());
         // What waited since the last frame is older than anything queued meanwhile.
         m_operations.insert(m_operations.begin(), m_nextFrameOperations.begin(), m_nextFrameOperations.end());
         m_targets.insert(m_targets.begin(), m_nextFrameTargets.begin(), m_nextFrameTargets.end());
@@ -77,7 +65,7 @@ void PlatformRunLock::callBack(float elapsed)
         CallFun operation;
         EngineObject* target;
         {
-            std::lock_guard<std::mutex> lock(s_queueMutex);
+            std::lock_guard<std::mutex> lock(Singleton::mutex());
             if (m_operations.empty())
                 return;
             operation = m_operations.front();

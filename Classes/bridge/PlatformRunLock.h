@@ -3,7 +3,9 @@
 #pragma once
 
 #include "EngineObject.h"
+#include "SharedInstance.h"
 
+#include <atomic>
 #include <deque>
 
 class PlatformRunLock : public EngineObject {
@@ -37,8 +39,11 @@ public:
     void callBack(float elapsed);
 
 private:
+    friend struct SharedInstancePolicy<PlatformRunLock>;
     PlatformRunLock();
-    static PlatformRunLock* _singleton;
+    static std::atomic<PlatformRunLock*> _singleton;
+    // Its mutex, constant-initialised and so usable from the start of the process, guards the queues too.
+    using Singleton = LockedSharedInstance<PlatformRunLock, SharedInstancePolicy<PlatformRunLock>, &_singleton>;
 
     std::deque<CallFun> m_operations;
     std::deque<EngineObject*> m_targets;

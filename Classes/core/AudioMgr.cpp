@@ -2,6 +2,7 @@
 #include "AudioMgr.h"
 
 #include "AudioEngine.h"
+#include "SharedInstance.h"
 #include "TQButton.h"
 #include "TQPath.h"
 #include "TQString.h"
@@ -30,9 +31,7 @@ const char* resolved(const char* path)
 
 AudioMgr* AudioMgr::getSingleton()
 {
-    if (!_singleton)
-        _singleton = new AudioMgr();
-    return _singleton;
+    return SharedInstance<AudioMgr, SharedInstancePolicy<AudioMgr>, &_singleton>::get();
 }
 
 AudioMgr::AudioMgr()

@@ -6,6 +6,7 @@
 #include "FrameListener.h"
 #include "ScriptEngine.h"
 #include "ScriptEngineManager.h"
+#include "SharedInstance.h"
 #include "SpriteFrameCache.h"
 #include "TQDataTransThread.h"
 #include "TQDirectory.h"
@@ -33,8 +34,8 @@ Global* Global::_singleton = nullptr;
 namespace {
 const unsigned int kBlockSize = 1024;
 
+// The main server connection, made on first use.
 TQDataTransThread* s_mainTrans = nullptr;
-
 
 // Publishes the record once the frame's input, timers and scripts have run.
 class PublishAfterEachFrame : public FrameListener {
@@ -44,6 +45,16 @@ public:
 };
 
 PublishAfterEachFrame s_publisher;
+
+// Making the singleton lets the Director publish its record after every frame.
+struct SingletonPolicy : SharedInstancePolicy<Global> {
+    static Global* create()
+    {
+        auto* global = new Global();
+        Director::sharedDirector()->addFrameListener(&s_publisher);
+        return global;
+    }
+};
 
 // A store name stays inside the store: not empty, not absolute, no ".." component.
 bool isStoreName(const char* name)
@@ -153,14 +164,7 @@ bool writeFileData(const char* path, const char* bytes, unsigned int length)
     return written;
 }
 
-Global* Global::getSingleton()
-{
-    if (!_singleton) {
-        _singleton = new Global();
-        Director::sharedDirector()->addFrameListener(&s_publisher);
-    }
-    return _singleton;
-}
+Global* Global::getSingleton() { return SharedInstance<Global, SingletonPolicy, &_singleton>::get(); }
 
 int Global::fontSizeMake(int n)
 {
@@ -244,9 +248,7 @@ void Global::setAnalyticsAction(const char* event)
 
 TQDataTransThread* Global::getMainTrans()
 {
-    if (!s_mainTrans)
-        s_mainTrans = new TQDataTransThread();
-    return s_mainTrans;
+    return SharedInstance<TQDataTransThread, SharedInstancePolicy<TQDataTransThread>, &s_mainTrans>::get();
 }
 
 void Global::updateToClearMemory(bool flag, const char*, float)

@@ -2,6 +2,7 @@
 #include "LanguageTextParser.h"
 
 #include "DataFile.h"
+#include "SharedInstance.h"
 #include "TQInputStream.h"
 #include "TQString.h"
 
@@ -10,19 +11,14 @@
 
 LanguageTextParser* LanguageTextParser::_singleton = nullptr;
 
-LanguageTextParser* LanguageTextParser::getSingleton()
-{
-    if (!_singleton)
-        _singleton = new LanguageTextParser();
-    return _singleton;
+namespace {
+using Singleton =
+    SharedInstance<LanguageTextParser, SharedObjectPolicy<LanguageTextParser>, &LanguageTextParser::_singleton>;
 }
 
-void LanguageTextParser::purgeSingleton()
-{
-    LanguageTextParser* parser = _singleton;
-    _singleton = nullptr;
-    engineSafeRelease(parser);
-}
+LanguageTextParser* LanguageTextParser::getSingleton() { return Singleton::get(); }
+
+void LanguageTextParser::purgeSingleton() { Singleton::purge(); }
 
 LanguageTextParser::LanguageTextParser()
 {

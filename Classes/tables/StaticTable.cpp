@@ -56,11 +56,7 @@ unsigned int countRowsLeft(TQInputStream* stream, char* line)
 }
 } // namespace
 
-void StaticTable::purgeSingleton()
-{
-    engineSafeRelease(_singleton);
-    _singleton = nullptr;
-}
+void StaticTable::purgeSingleton() { Singleton::purge(); }
 
 StaticTable::StaticTable()
     : m_arrays(new ObjectDictionary<int, RecordArray>()), m_dictionaries(new ObjectDictionary<int, RecordDictionary>())

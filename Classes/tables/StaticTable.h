@@ -4,6 +4,7 @@
 #include "EngineObject.h"
 #include "ObjectArray.h"
 #include "ObjectDictionary.h"
+#include "SharedInstance.h"
 #include "TableBasic.h"
 
 class TableFateTemplate;
@@ -20,12 +21,7 @@ public:
 
     static StaticTable* _singleton;
     // The store, created empty on first use.
-    static StaticTable* getSingleton()
-    {
-        if (!_singleton)
-            _singleton = new StaticTable();
-        return _singleton;
-    }
+    static StaticTable* getSingleton() { return Singleton::get(); }
     // Deletes the store; the next getSingleton makes a new, empty one.
     static void purgeSingleton();
 
@@ -68,6 +64,8 @@ public:
     TableFateTemplate* castTableToFate(EngineObject* object) const;
 
 private:
+    using Singleton = SharedInstance<StaticTable, SharedObjectPolicy<StaticTable>, &_singleton>;
+
     // Reads one table file into new containers and registers them under the index.
     void loadTable(unsigned int table, const char* logicalName, const char* fullPath);
 

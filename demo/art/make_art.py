@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the demo's small pictures into demo/res: a hero, a coin, two ground tiles, a nine-patch frame, and the
-window skins (close and back buttons, the window frame, the title bar)."""
+"""Draws the demo's small pictures into demo/res: a hero, a coin, two ground tiles, a nine-patch frame, the
+window skins (close and back buttons, the window frame, the title bar), and the scroll box's sliders and page
+dots."""
 import math
 import sys
 from pathlib import Path
@@ -92,6 +93,27 @@ def bar_right(x, y):
     return (60 + 2 * y, 90 + 2 * y, 150, int(230 * disc(0, 20, 20, x, y)))
 
 
+def slider_part(x, y):
+    # Caps and body of a slider: a light bar, its ends a little fainter.
+    return (235, 230, 210, 220)
+
+
+def page_dot(radius, colour):
+    """A disc of the radius filling a square of twice its size."""
+    def pixel(x, y):
+        return colour + (int(255 * disc(radius, radius, radius, x, y)),)
+    return pixel
+
+
+def write_scroll_art():
+    # Slider caps are one pixel along the axis; the body stretches. Across, 3 pixels for the 2.5-point bar.
+    for part in ("up", "mid", "down"):
+        write_png(RES / "kernal" / f"h-slider-{part}.png", 1, 3, slider_part)
+        write_png(RES / "kernal" / f"v-slider-{part}.png", 3, 1, slider_part)
+    write_png(RES / "kernal" / "page-other.png", 10, 10, page_dot(5, (150, 150, 160)))
+    write_png(RES / "kernal" / "page-current.png", 14, 14, page_dot(7, (250, 220, 120)))
+
+
 if __name__ == "__main__":
     write_png(RES / "img" / "hero.png", 48, 48, hero)
     write_png(RES / "img" / "coin.png", 32, 32, coin)
@@ -107,3 +129,4 @@ if __name__ == "__main__":
         "# kernal/9Atlas14.png: the window frame\nleft = 10\nright = 10\ntop = 10\nbottom = 10\n")
     write_png(RES / "kernal" / "bar5-mid.png", 8, 40, bar_middle)
     write_png(RES / "kernal" / "bar5-right.png", 20, 40, bar_right)
+    write_scroll_art()

@@ -4,15 +4,12 @@
 #include "EngineLog.h"
 #include "FileUtils.h"
 #include "Image.h"
+#include "SharedInstance.h"
 #include "SpriteFrameCache.h"
 #include "TQAsyncLoader.h"
 #include "TextureCache.h"
 
 #include <memory>
-
-namespace {
-TQAsyncLoadArmature* g_loadArmature = nullptr;
-} // namespace
 
 class ArmatureJob : public TQAsyncLoader::Job {
 public:
@@ -62,18 +59,9 @@ private:
     std::string m_description;
 };
 
-TQAsyncLoadArmature* TQAsyncLoadArmature::shared()
-{
-    if (!g_loadArmature)
-        g_loadArmature = new TQAsyncLoadArmature();
-    return g_loadArmature;
-}
+TQAsyncLoadArmature* TQAsyncLoadArmature::shared() { return SharedInstance<TQAsyncLoadArmature>::get(); }
 
-void TQAsyncLoadArmature::purgeShared()
-{
-    delete g_loadArmature;
-    g_loadArmature = nullptr;
-}
+void TQAsyncLoadArmature::purgeShared() { SharedInstance<TQAsyncLoadArmature>::purge(); }
 
 unsigned int TQAsyncLoadArmature::loadArmature(const char* imagePath, const char* plistPath, const char* xmlPath,
                                                EngineObject* target, CallFuncSelector selector)

@@ -3,6 +3,7 @@
 
 #include "FileUtils.h"
 #include "Image.h"
+#include "SharedInstance.h"
 #include "TQAsyncLoader.h"
 #include "Texture.h"
 #include "TextureCache.h"
@@ -10,8 +11,6 @@
 #include <memory>
 
 namespace {
-TQAsyncLoadImage* g_loadImage = nullptr;
-
 class ImageJob : public TQAsyncLoader::Job {
 public:
     ImageJob(std::string fullPath, EngineObject* target, ObjectCallbackSelector selector)
@@ -48,18 +47,9 @@ private:
 };
 } // namespace
 
-TQAsyncLoadImage* TQAsyncLoadImage::shared()
-{
-    if (!g_loadImage)
-        g_loadImage = new TQAsyncLoadImage();
-    return g_loadImage;
-}
+TQAsyncLoadImage* TQAsyncLoadImage::shared() { return SharedInstance<TQAsyncLoadImage>::get(); }
 
-void TQAsyncLoadImage::purgeShared()
-{
-    delete g_loadImage;
-    g_loadImage = nullptr;
-}
+void TQAsyncLoadImage::purgeShared() { SharedInstance<TQAsyncLoadImage>::purge(); }
 
 unsigned int TQAsyncLoadImage::loadImage(const char* path, EngineObject* target, ObjectCallbackSelector selector,
                                          int reserved)

@@ -4,13 +4,12 @@
 #include "EngineLog.h"
 #include "FileUtils.h"
 #include "SceneNode.h"
+#include "SharedInstance.h"
 #include "TQAsyncLoader.h"
 
 #include <memory>
 
 namespace {
-TQAsyncLoadSpine* g_loadSpine = nullptr;
-
 bool readWhole(const std::string& fullPath, std::string* out)
 {
     if (fullPath.empty())
@@ -56,18 +55,9 @@ private:
     std::string m_skeleton, m_atlas;
 };
 
-TQAsyncLoadSpine* TQAsyncLoadSpine::shared()
-{
-    if (!g_loadSpine)
-        g_loadSpine = new TQAsyncLoadSpine();
-    return g_loadSpine;
-}
+TQAsyncLoadSpine* TQAsyncLoadSpine::shared() { return SharedInstance<TQAsyncLoadSpine>::get(); }
 
-void TQAsyncLoadSpine::purgeShared()
-{
-    delete g_loadSpine;
-    g_loadSpine = nullptr;
-}
+void TQAsyncLoadSpine::purgeShared() { SharedInstance<TQAsyncLoadSpine>::purge(); }
 
 std::string TQAsyncLoadSpine::skeletonPath(const std::string& name) { return "common/spine/" + name + "/" + name + ".json"; }
 

@@ -3,26 +3,21 @@
 
 #include "EngineLog.h"
 #include "Scheduler.h"
+#include "SharedInstance.h"
 
 #include <algorithm>
 
-namespace {
-TQAsyncLoader* g_loader = nullptr;
-}
+struct TQAsyncLoader::InstancePolicy {
+    static TQAsyncLoader* create() { return new TQAsyncLoader(); }
+    static void destroy(TQAsyncLoader* loader);
+};
 
-TQAsyncLoader* TQAsyncLoader::shared()
-{
-    if (!g_loader)
-        g_loader = new TQAsyncLoader();
-    return g_loader;
-}
+TQAsyncLoader* TQAsyncLoader::shared() { return SharedInstance<TQAsyncLoader, InstancePolicy>::get(); }
 
-void TQAsyncLoader::purgeShared()
+void TQAsyncLoader::purgeShared() { SharedInstance<TQAsyncLoader, InstancePolicy>::purge(); }
+
+void TQAsyncLoader::InstancePolicy::destroy(TQAsyncLoader* loader)
 {
-    TQAsyncLoader* loader = g_loader;
-    if (!loader)
-        return;
-    g_loader = nullptr;
     loader->stopWorker();
     std::deque<Entry> dropped;
     {

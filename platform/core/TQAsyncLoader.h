@@ -55,6 +55,9 @@ private:
         bool loaded = false;
     };
 
+    // How the shared instance is made and freed.
+    struct InstancePolicy;
+
     TQAsyncLoader() = default;
     void startWorker();
     void stopWorker();

@@ -2,6 +2,7 @@
 #include "TQGlyphCache.h"
 
 #include "FontLibrary.h"
+#include "SharedInstance.h"
 #include "Texture.h"
 
 #include <ft2build.h>
@@ -12,22 +13,12 @@
 #include <vector>
 
 namespace {
-TQGlyphCache* g_cache = nullptr;
 constexpr int kPadding = 1;
 } // namespace
 
-TQGlyphCache* TQGlyphCache::shared()
-{
-    if (!g_cache)
-        g_cache = new TQGlyphCache();
-    return g_cache;
-}
+TQGlyphCache* TQGlyphCache::shared() { return SharedInstance<TQGlyphCache>::get(); }
 
-void TQGlyphCache::purgeShared()
-{
-    delete g_cache;
-    g_cache = nullptr;
-}
+void TQGlyphCache::purgeShared() { SharedInstance<TQGlyphCache>::purge(); }
 
 TQGlyphCache::~TQGlyphCache()
 {

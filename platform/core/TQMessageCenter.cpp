@@ -2,19 +2,20 @@
 #include "TQMessageCenter.h"
 
 #include "Scheduler.h"
+#include "SharedInstance.h"
 #include "TQDataTransStream.h"
 
 TQMessageCenter* TQMessageCenter::_singleton = nullptr;
 
 TQMessageCenter* TQMessageCenter::shared()
 {
-    if (!_singleton)
-        _singleton = new TQMessageCenter();
+    TQMessageCenter* center =
+        SharedInstance<TQMessageCenter, SharedInstancePolicy<TQMessageCenter>, &_singleton>::get();
     Scheduler* scheduler = Scheduler::sharedScheduler();
     const ScheduleSelector delivery = scheduleSelector(&TQMessageCenter::deliverPending);
-    if (!scheduler->isScheduled(delivery, _singleton))
-        scheduler->scheduleSelector(delivery, _singleton, 0, false);
-    return _singleton;
+    if (!scheduler->isScheduled(delivery, center))
+        scheduler->scheduleSelector(delivery, center, 0, false);
+    return center;
 }
 
 void TQMessageCenter::registHandler(unsigned short command, EngineObject* target,

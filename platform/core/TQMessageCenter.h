@@ -2,6 +2,7 @@
 #pragma once
 
 #include "EngineObject.h"
+#include "SharedInstance.h"
 
 #include <cstddef>
 #include <deque>
@@ -46,6 +47,7 @@ public:
     std::size_t pendingCount() const;
 
 private:
+    friend struct SharedInstancePolicy<TQMessageCenter>;
     TQMessageCenter() = default;
     void registHandler(unsigned short command, EngineObject* target, std::function<void(EngineObject*)> handler);
 

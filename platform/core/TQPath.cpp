@@ -3,6 +3,7 @@
 
 #include "EngineLog.h"
 #include "PathResolver.h"
+#include "SharedInstance.h"
 #include "TQDirectory.h"
 
 #include <cstdlib>
@@ -29,12 +30,7 @@ void applyRoot(PathResolver::Root root, TQString& field, const char* directory, 
 }
 } // namespace
 
-TQPath* TQPath::getSingleton()
-{
-    if (!_singleton)
-        _singleton = new TQPath();
-    return _singleton;
-}
+TQPath* TQPath::getSingleton() { return SharedInstance<TQPath, SharedInstancePolicy<TQPath>, &_singleton>::get(); }
 
 TQPath::TQPath()
     : m_storePath(m_storeValue), m_downloadPath(m_downloadValue), m_resourcePath(m_resourceValue)

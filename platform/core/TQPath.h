@@ -1,6 +1,7 @@
 // The resource path service: the download, installed-resource and store directories and the language.
 #pragma once
 
+#include "SharedInstance.h"
 #include "TQString.h"
 
 // Sets the roots of the engine's PathResolver, so FileUtils and TQPath resolve every name alike.
@@ -38,6 +39,7 @@ public:
     TQString m_language;
 
 private:
+    friend struct SharedInstancePolicy<TQPath>;
     // Adopts the roots the resolver already has; a missing store or download root gets its default.
     TQPath();
     TQPath(const TQPath&) = delete;

@@ -8,7 +8,7 @@
 #include <iterator>
 
 namespace {
-AudioEngine* g_engine = nullptr;
+using Instance = SharedInstance<AudioEngine>;
 
 // A volume the engine can keep: clamped to [0, 1]; the old value stays for a value that is not a number.
 void assignVolume(float& slot, float volume)
@@ -21,21 +21,16 @@ void assignVolume(float& slot, float volume)
 const char* loopText(bool loop) { return loop ? "looped" : "once"; }
 } // namespace
 
-AudioEngine* AudioEngine::sharedEngine()
-{
-    if (!g_engine)
-        g_engine = new AudioEngine();
-    return g_engine;
-}
+AudioEngine* AudioEngine::sharedEngine() { return Instance::get(); }
 
 void AudioEngine::end()
 {
-    if (!g_engine)
+    AudioEngine* engine = Instance::peek();
+    if (!engine)
         return;
-    g_engine->stopAllEffects();
-    g_engine->stopBackgroundMusic(true);
-    delete g_engine;
-    g_engine = nullptr;
+    engine->stopAllEffects();
+    engine->stopBackgroundMusic(true);
+    Instance::purge();
 }
 
 std::string AudioEngine::resolve(const char* path, const char* what)

@@ -2,6 +2,8 @@
 // (playing, paused, looping, volumes, handles) and every sound logged; no sound device is needed.
 #pragma once
 
+#include "SharedInstance.h"
+
 #include <map>
 #include <set>
 #include <string>
@@ -68,6 +70,7 @@ private:
         EffectState state;
     };
 
+    friend struct SharedInstancePolicy<AudioEngine>;
     AudioEngine() = default;
     static std::string resolve(const char* path, const char* what);
     // A free channel, or false when every one holds a looped effect.

@@ -7,33 +7,31 @@
 #include "GLView.h"
 #include "Scene.h"
 #include "Scheduler.h"
+#include "SharedInstance.h"
 #include "TouchDispatcher.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-Director* g_sharedDirector = nullptr;
-}
+struct Director::InstancePolicy {
+    static Director* create() { return new Director(); }
+    static void destroy(Director* director)
+    {
+        director->endNow();
+        delete director;
+    }
+};
 
-Director* Director::sharedDirector()
-{
-    if (!g_sharedDirector)
-        g_sharedDirector = new Director();
-    return g_sharedDirector;
-}
+Director* Director::sharedDirector() { return SharedInstance<Director, InstancePolicy>::get(); }
 
 void Director::purgeSharedDirector()
 {
-    if (!g_sharedDirector)
-        return;
-    if (g_sharedDirector->m_inFrame) {
+    Director* director = SharedInstance<Director, InstancePolicy>::peek();
+    if (director && director->m_inFrame) {
         EngineLog::log("director: not purged during a frame");
         return;
     }
-    g_sharedDirector->endNow();
-    delete g_sharedDirector;
-    g_sharedDirector = nullptr;
+    SharedInstance<Director, InstancePolicy>::purge();
 }
 
 Director::Director() : m_touchDispatcher(std::make_unique<TouchDispatcher>())

@@ -85,6 +85,9 @@ public:
     TouchDispatcher* getTouchDispatcher() const { return m_touchDispatcher.get(); }
 
 private:
+    // How the shared instance is made and freed.
+    struct InstancePolicy;
+
     Director();
     ~Director();
 

@@ -4,26 +4,15 @@
 #include "EngineLog.h"
 #include "PathResolver.h"
 #include "PropertyList.h"
+#include "SharedInstance.h"
 
 #include <cstdio>
 #include <memory>
 
-namespace {
-FileUtils* g_fileUtils = nullptr;
-}
+// The background loaders' worker reads files through the shared instance too.
+FileUtils* FileUtils::sharedFileUtils() { return LockedSharedInstance<FileUtils>::get(); }
 
-FileUtils* FileUtils::sharedFileUtils()
-{
-    if (!g_fileUtils)
-        g_fileUtils = new FileUtils();
-    return g_fileUtils;
-}
-
-void FileUtils::purgeFileUtils()
-{
-    delete g_fileUtils;
-    g_fileUtils = nullptr;
-}
+void FileUtils::purgeFileUtils() { LockedSharedInstance<FileUtils>::purge(); }
 
 std::string FileUtils::fullPathForFilename(const char* name) const
 {

@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace {
-FontLibrary* g_library = nullptr;
+using Instance = SharedInstance<FontLibrary>;
 
 bool isFile(const std::string& path)
 {
@@ -24,18 +24,9 @@ bool isFile(const std::string& path)
 }
 } // namespace
 
-FontLibrary* FontLibrary::shared()
-{
-    if (!g_library)
-        g_library = new FontLibrary();
-    return g_library;
-}
+FontLibrary* FontLibrary::shared() { return Instance::get(); }
 
-void FontLibrary::purgeShared()
-{
-    delete g_library;
-    g_library = nullptr;
-}
+void FontLibrary::purgeShared() { Instance::purge(); }
 
 FontLibrary::FontLibrary()
 {

@@ -1,6 +1,8 @@
 // Font names to font files, and the FreeType faces opened from them.
 #pragma once
 
+#include "SharedInstance.h"
+
 #include <map>
 #include <string>
 
@@ -41,6 +43,7 @@ public:
     static constexpr unsigned int maxPixelSize = 512;
 
 private:
+    friend struct SharedInstancePolicy<FontLibrary>;
     FontLibrary();
     void readTableOnce();
     std::string locate(const std::string& fontName) const;

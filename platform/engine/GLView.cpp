@@ -4,28 +4,16 @@
 #include "Director.h"
 #include "EngineLog.h"
 #include "IMEDispatcher.h"
+#include "SharedInstance.h"
 #include "Touch.h"
 #include "TouchDispatcher.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-GLView* g_sharedView = nullptr;
-}
+GLView* GLView::sharedOpenGLView() { return SharedInstance<GLView>::get(); }
 
-GLView* GLView::sharedOpenGLView()
-{
-    if (!g_sharedView)
-        g_sharedView = new GLView();
-    return g_sharedView;
-}
-
-void GLView::purgeSharedOpenGLView()
-{
-    delete g_sharedView;
-    g_sharedView = nullptr;
-}
+void GLView::purgeSharedOpenGLView() { SharedInstance<GLView>::purge(); }
 
 GLView::~GLView()
 {

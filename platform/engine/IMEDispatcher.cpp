@@ -5,12 +5,8 @@
 
 #include <algorithm>
 
-IMEDispatcher* IMEDispatcher::sharedDispatcher()
-{
-    // Never freed: delegates living in static storage may still leave it at exit.
-    static IMEDispatcher* dispatcher = new IMEDispatcher();
-    return dispatcher;
-}
+// Never purged: delegates living in static storage may still leave it at exit.
+IMEDispatcher* IMEDispatcher::sharedDispatcher() { return SharedInstance<IMEDispatcher>::get(); }
 
 void IMEDispatcher::addDelegate(IMEDelegate* delegate)
 {

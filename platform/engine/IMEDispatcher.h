@@ -1,6 +1,8 @@
 // Routes keyboard input to the one IMEDelegate that holds the keyboard.
 #pragma once
 
+#include "SharedInstance.h"
+
 #include <vector>
 
 class IMEDelegate;
@@ -27,6 +29,7 @@ public:
     const char* getContentText() const;
 
 private:
+    friend struct SharedInstancePolicy<IMEDispatcher>;
     IMEDispatcher() = default;
     bool isRegistered(const IMEDelegate* delegate) const;
 

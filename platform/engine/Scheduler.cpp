@@ -5,11 +5,12 @@
 #include "EngineLog.h"
 #include "ScriptEngine.h"
 #include "ScriptEngineManager.h"
+#include "SharedInstance.h"
 
 #include <cmath>
 
 namespace {
-Scheduler* g_sharedScheduler = nullptr;
+using Instance = SharedInstance<Scheduler, SharedObjectPolicy<Scheduler>>;
 
 // Scaled time is gathered in doubles from float steps; a timer whose interval is met within this margin fires,
 // so that n steps of 1/60 s meet an interval of n/60 s on the n-th step whatever the rounding.
@@ -43,24 +44,16 @@ struct Scheduler::UpdateEntry : TargetEntry {
     unsigned long long born = 0;
 };
 
-Scheduler* Scheduler::sharedScheduler()
-{
-    if (!g_sharedScheduler)
-        g_sharedScheduler = new Scheduler();
-    return g_sharedScheduler;
-}
+Scheduler* Scheduler::sharedScheduler() { return Instance::get(); }
 
 void Scheduler::purgeSharedScheduler()
 {
-    if (!g_sharedScheduler)
-        return;
-    if (g_sharedScheduler->m_drivenByDirector) {
+    Scheduler* scheduler = Instance::peek();
+    if (scheduler && scheduler->m_drivenByDirector) {
         EngineLog::log("scheduler: not purged, the Director is running it");
         return;
     }
-    Scheduler* scheduler = g_sharedScheduler;
-    g_sharedScheduler = nullptr;
-    scheduler->release();
+    Instance::purge();
 }
 
 Scheduler::Scheduler() : m_actionManager(new ActionManager())

@@ -1,21 +1,18 @@
 // The script-engine holder.
 #include "ScriptEngineManager.h"
 
+#include "SharedInstance.h"
+
 namespace {
-ScriptEngineManager* g_manager = nullptr;
+using Instance = SharedInstance<ScriptEngineManager>;
 }
 
-ScriptEngineManager* ScriptEngineManager::sharedManager()
+ScriptEngineManager* ScriptEngineManager::sharedManager() { return Instance::get(); }
+
+void ScriptEngineManager::purgeSharedManager() { Instance::purge(); }
+
+ScriptEngine* ScriptEngineManager::current()
 {
-    if (!g_manager)
-        g_manager = new ScriptEngineManager();
-    return g_manager;
+    ScriptEngineManager* manager = Instance::peek();
+    return manager ? manager->getScriptEngine() : nullptr;
 }
-
-void ScriptEngineManager::purgeSharedManager()
-{
-    delete g_manager;
-    g_manager = nullptr;
-}
-
-ScriptEngine* ScriptEngineManager::current() { return g_manager ? g_manager->getScriptEngine() : nullptr; }

@@ -5,13 +5,14 @@
 #include "DrawContext.h"
 #include "DrawRecorder.h"
 #include "Rasterizer.h"
+#include "SharedInstance.h"
 #include "Texture.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-SoftwareRenderer* g_renderer = nullptr;
+using Instance = SharedInstance<SoftwareRenderer>;
 
 RasterVertex vertexOf(const QuadCorner& corner, const Texture* texture)
 {
@@ -77,18 +78,9 @@ int pixelBound(float value, int size)
 }
 } // namespace
 
-SoftwareRenderer* SoftwareRenderer::shared()
-{
-    if (!g_renderer)
-        g_renderer = new SoftwareRenderer();
-    return g_renderer;
-}
+SoftwareRenderer* SoftwareRenderer::shared() { return Instance::get(); }
 
-void SoftwareRenderer::purgeShared()
-{
-    delete g_renderer;
-    g_renderer = nullptr;
-}
+void SoftwareRenderer::purgeShared() { Instance::purge(); }
 
 SoftwareRenderer::~SoftwareRenderer() { detachFromDirector(); }
 

@@ -5,12 +5,11 @@
 #include "EngineString.h"
 #include "EraseAndRelease.h"
 #include "FileUtils.h"
+#include "SharedInstance.h"
 #include "SpriteFrame.h"
 #include "TextureCache.h"
 
 namespace {
-SpriteFrameCache* g_cache = nullptr;
-
 std::string text(StringObjectDictionary* dictionary, const char* key)
 {
     auto* value = dynamic_cast<EngineString*>(dictionary->objectForKey(key));
@@ -61,18 +60,9 @@ std::string directoryOf(const std::string& path)
 
 } // namespace
 
-SpriteFrameCache* SpriteFrameCache::sharedSpriteFrameCache()
-{
-    if (!g_cache)
-        g_cache = new SpriteFrameCache();
-    return g_cache;
-}
+SpriteFrameCache* SpriteFrameCache::sharedSpriteFrameCache() { return SharedInstance<SpriteFrameCache>::get(); }
 
-void SpriteFrameCache::purgeSharedSpriteFrameCache()
-{
-    delete g_cache;
-    g_cache = nullptr;
-}
+void SpriteFrameCache::purgeSharedSpriteFrameCache() { SharedInstance<SpriteFrameCache>::purge(); }
 
 SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
 

@@ -5,23 +5,11 @@
 #include "EraseAndRelease.h"
 #include "FileUtils.h"
 #include "Image.h"
+#include "SharedInstance.h"
 
-namespace {
-TextureCache* g_cache = nullptr;
-}
+TextureCache* TextureCache::sharedTextureCache() { return SharedInstance<TextureCache>::get(); }
 
-TextureCache* TextureCache::sharedTextureCache()
-{
-    if (!g_cache)
-        g_cache = new TextureCache();
-    return g_cache;
-}
-
-void TextureCache::purgeSharedTextureCache()
-{
-    delete g_cache;
-    g_cache = nullptr;
-}
+void TextureCache::purgeSharedTextureCache() { SharedInstance<TextureCache>::purge(); }
 
 TextureCache::~TextureCache() { removeAllTextures(); }
 

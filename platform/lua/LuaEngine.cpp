@@ -5,6 +5,7 @@
 #include "LuaHandlerRegistry.h"
 #include "LuaObjectRegistry.h"
 #include "ScriptEngineManager.h"
+#include "SharedInstance.h"
 #include "ToluaRuntime.h"
 
 #include <lua.hpp>
@@ -15,7 +16,18 @@ TOLUA_API int tolua_enginekinds_open(lua_State* L);
 TOLUA_API int tolua_enginecore_open(lua_State* L);
 
 namespace {
-LuaEngine* g_defaultEngine = nullptr;
+// The default engine; none is kept when its state cannot be made.
+struct DefaultEnginePolicy : SharedInstancePolicy<LuaEngine> {
+    static LuaEngine* create()
+    {
+        auto* engine = new LuaEngine();
+        if (engine->luaState())
+            return engine;
+        delete engine;
+        return nullptr;
+    }
+};
+using DefaultEngine = SharedInstance<LuaEngine, DefaultEnginePolicy>;
 
 // Message handler of every protected call: the error with the stack it came from.
 int traceback(lua_State* L)
@@ -66,8 +78,7 @@ LuaEngine::~LuaEngine()
 {
     if (ScriptEngineManager::current() == this)
         ScriptEngineManager::sharedManager()->removeScriptEngine();
-    if (g_defaultEngine == this)
-        g_defaultEngine = nullptr;
+    DefaultEngine::forget(this);
     if (!m_state)
         return;
     // Objects the scripts own die while the state closes; they must not reach back into it.
@@ -77,22 +88,10 @@ LuaEngine::~LuaEngine()
 
 LuaEngine* LuaEngine::defaultEngine()
 {
-    if (!g_defaultEngine) {
-        auto* engine = new LuaEngine();
-        if (!engine->m_state) {
-            delete engine;
-            return nullptr;
-        }
-        g_defaultEngine = engine;
-    }
-    return g_defaultEngine;
+    return DefaultEngine::get();
 }
 
-void LuaEngine::purgeDefaultEngine()
-{
-    delete g_defaultEngine;
-    g_defaultEngine = nullptr;
-}
+void LuaEngine::purgeDefaultEngine() { DefaultEngine::purge(); }
 
 void LuaEngine::releaseHandler(int handler)
 {

@@ -18,6 +18,7 @@
 #include "TableSetFixture.h"
 #include "TempResourceRoots.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -118,7 +119,9 @@ TEST_F(StaticTableTest, EveryLineOfTheFileIsCutIntoCells)
     const std::vector<std::string> expected = {"one", "two", "three!", "four", "", "six", "seven", "eight", "nine", "ten"};
     for (int key = 1; key <= 10; ++key)
         EXPECT_EQ(text(store()->getTableBasic(key, kTextTable)), expected[size_t(key - 1)]) << "key " << key;
-    EXPECT_TRUE(EngineLog::contains("\"load_txt.txt\": 2 empty cells skipped"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("StaticTable: \"load_txt.txt\": 2 empty cells skipped, each moving the cells "
+                                    "after it one place left"));
     EXPECT_FALSE(EngineLog::contains("ends at line"));
 }
 
@@ -136,7 +139,9 @@ TEST_P(StaticTableEndTest, ALineWithoutCellsEndsTheTable)
     ASSERT_TRUE(loadWithText(std::string("1|one|\n2|two|\n") + GetParam().line + "\n3|three|\n4|four|\n"));
     EXPECT_EQ(rowKeys(), std::vector<int>({1, 2}));
     EXPECT_EQ(dictionaryKeys(), std::vector<int>({1, 2}));
-    EXPECT_TRUE(EngineLog::contains("\"load_txt.txt\" ends at line 3, which has no cells; the 2 rows after it are not read"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("StaticTable: \"load_txt.txt\" ends at line 3, which has no cells; the 2 rows "
+                                    "after it are not read"));
     // The tables after it load as usual.
     EXPECT_EQ(store()->getTableKeyCount(EnumStaticTable_WeeksPack), 2);
 }
@@ -209,7 +214,9 @@ TEST_F(StaticTableTest, AMissingFileStopsTheLoadAtItsTable)
     ASSERT_EQ(std::remove((roots.resourceDir() + DataFile::nameOf("open_function.txt")).c_str()), 0);
     EngineLog::clearRecent();
     EXPECT_FALSE(store()->init(0));
-    EXPECT_TRUE(EngineLog::contains("the file of table 40 \"open_function.txt\" is missing; tables 40 to 91 are not loaded"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("StaticTable: the file of table 40 \"open_function.txt\" is missing; tables 40 "
+                                    "to 91 are not loaded"));
     EXPECT_EQ(dictionaryKeys(EnumStaticTable_Operate), std::vector<int>({1, 2}));
     EXPECT_NE(store()->getTableBasic(2, EnumStaticTable_Operate), nullptr);
     for (unsigned int table = EnumStaticTable_OperFunction; table <= 91; ++table)
@@ -222,7 +229,9 @@ TEST_F(StaticTableTest, AFileThatDoesNotDecipherGivesAnEmptyTable)
     roots.writeResource(DataFile::nameOf("load_txt.txt"), "not an enciphered file");
     EngineLog::clearRecent();
     EXPECT_TRUE(store()->init(0));
-    EXPECT_TRUE(EngineLog::contains("the file of table 45 \"load_txt.txt\" does not decipher; the table is empty"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("StaticTable: the file of table 45 \"load_txt.txt\" does not decipher; the table "
+                                    "is empty"));
     ASSERT_NE(store()->getArrTable(kTextTable), nullptr);
     ASSERT_NE(store()->getDictTable(kTextTable), nullptr);
     EXPECT_EQ(store()->getArrTable(kTextTable)->count(), 0u);

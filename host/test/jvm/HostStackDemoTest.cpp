@@ -1,5 +1,6 @@
 // The host's window-stack demo as `make demo` drives it: a click on the pushed window's first button and a drag
-// of its coin, held at the last frame. The host runs a Java VM, so this runs in the normal build only.
+// of its coin, held at the last frame; beneath the window, the scrolling demo. The host runs a Java VM, so this
+// runs in the normal build only.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,4 +31,6 @@ TEST(HostStackDemo, TheDemoInputClicksAButtonAndHoldsTheDraggedCoinAboveTheWindo
         << output;
     // While the window shows, it takes every touch: the demo layer beneath sees none.
     EXPECT_NE(std::string::npos, output.find(", 0 touch events,")) << output;
+    // Beneath it, the scrolling demo moved its box, its pages and its map once by code.
+    EXPECT_NE(std::string::npos, output.find("scrolling: box offset (0, 240), page 2 of 4, map offset -400")) << output;
 }

@@ -1,6 +1,7 @@
 // The Director: window sizes, the frame's order, scene changes at their step, pause, stop and end.
 #include "AutoreleasePool.h"
 #include "Director.h"
+#include "EngineLog.h"
 #include "FrameListener.h"
 #include "GLView.h"
 #include "HeadlessDirector.h"
@@ -210,6 +211,27 @@ TEST_F(DirectorTest, EndDuringAFrameHappensAtItsSceneChangeStep)
     log.clear();
     headless.step();
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DirectorTest, APurgeIsRefusedDuringAFrameAndOutsideOneEndsTheScenesFirst)
+{
+    LoggedScene* scene = LoggedScene::make(&log, "s");
+    headless.runScene(scene);
+    Director* director = headless.director();
+    scene->schedule(scheduleSelector(&LoggedScene::tick));
+    scene->onTick = [&] {
+        Director::purgeSharedDirector();
+        log.push_back(Director::sharedDirector() == director ? "kept" : "purged");
+    };
+    log.clear();
+    headless.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"tick s", "kept", "visit s"}));
+    EXPECT_TRUE(EngineLog::contains("director: not purged during a frame"));
+
+    log.clear();
+    Director::purgeSharedDirector();
+    EXPECT_EQ(log, (std::vector<std::string>{"exit s while none"}));
+    EXPECT_FALSE(Scheduler::sharedScheduler()->isDrivenByDirector());
 }
 
 TEST_F(DirectorTest, RecordsTheRenderingSettingsAndRefusesABadInterval)

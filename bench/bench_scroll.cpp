@@ -1,0 +1,128 @@
+// Scroll box benchmarks: frames of a box of 200 buttons while inertia carries it, with culling on, against the
+// same box at rest in the same run. Time per frame and per child; a steady frame must allocate nothing, and an
+// inertia frame may take at most 1.5 times a resting one.
+#include "AllocationCounter.h"
+#include "Director.h"
+#include "HeadlessDirector.h"
+#include "RecordingReporter.h"
+#include "Scene.h"
+#include "SoftwareRenderer.h"
+#include "TQButton.h"
+#include "TQScrollBox.h"
+#include "TempResourceRoots.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace TQEngine;
+
+namespace {
+constexpr int kButtons = 200;
+constexpr float kRowHeight = 40;
+// Frames between two flings, while the speed is still above 1; the flings alternate in direction, so the box
+// swings about its middle and never reaches an end (where the bounce-back would start a new animation).
+constexpr int kFramesPerFling = 30;
+constexpr float kFlingSpeed = 40;
+
+// A box that can be set coasting without a touch.
+struct CoastingBox : TQScrollBox {
+    void fling(float speed)
+    {
+        m_velocity = Point(0, speed);
+        schedule(scheduleSelector(&TQScrollBox::deaccelerateScrolling));
+    }
+};
+
+// A drawn 320x300 box holding a column of 200 picture buttons, scrolled to its middle.
+struct ScrollScene {
+    ScrollScene()
+    {
+        roots.writePng("img/row.png", 64, 16, [](int x, int) { return 0x3050a0ffu + (static_cast<uint32_t>(x) << 16); });
+        SoftwareRenderer::shared()->attachToDirector();
+        Scene* scene = headless.runScene();
+        box = new CoastingBox();
+        box->autorelease();
+        box->initWithWidthHeight(320, 300);
+        box->setPosition(Point(100, 40));
+        scene->addChild(box);
+        for (int i = 0; i < kButtons; ++i) {
+            TQButton* button = TQButton::button();
+            button->setBackgroundImage("img/row.png");
+            button->setContentSize(Size(300, 36));
+            button->setTouchForce(false);
+            // Rows hang down from the top of the view.
+            button->setPosition(Point(10, 300 - kRowHeight * static_cast<float>(i + 1)));
+            box->addChild(button);
+        }
+        box->setContentSize(Size(320, kRowHeight * kButtons));
+        box->setOffset(Point(0, kRowHeight * kButtons / 2), false);
+        headless.step(30);
+    }
+    ~ScrollScene() { SoftwareRenderer::purgeShared(); }
+
+    void frame() { headless.director()->mainLoop(HeadlessDirector::kFrameTime); }
+
+    TempResourceRoots roots;
+    HeadlessDirector headless;
+    CoastingBox* box = nullptr;
+};
+
+// Seconds per child of the box, shown with an SI prefix.
+benchmark::Counter perChild(const benchmark::State& state)
+{
+    return benchmark::Counter(static_cast<double>(kButtons) * static_cast<double>(state.iterations()),
+                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void reportAllocations(benchmark::State& state, unsigned long long before)
+{
+    state.counters["allocs/frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+}
+
+void BM_ScrollBoxInertia(benchmark::State& state)
+{
+    ScrollScene scroll;
+    // One fling first, so the inertia selector exists before counting starts.
+    scroll.box->fling(kFlingSpeed);
+    scroll.frame();
+    int frames = 0;
+    float direction = -1;
+    unsigned long long before = g_allocations.load();
+    for (auto _ : state) {
+        if (++frames == kFramesPerFling) {
+            frames = 0;
+            scroll.box->fling(direction * kFlingSpeed);
+            direction = -direction;
+        }
+        scroll.frame();
+    }
+    reportAllocations(state, before);
+    state.counters["time_per_child"] = perChild(state);
+}
+BENCHMARK(BM_ScrollBoxInertia)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollBoxAtRest(benchmark::State& state)
+{
+    ScrollScene scroll;
+    unsigned long long before = g_allocations.load();
+    for (auto _ : state)
+        scroll.frame();
+    reportAllocations(state, before);
+    state.counters["time_per_child"] = perChild(state);
+}
+BENCHMARK(BM_ScrollBoxAtRest)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RecordingReporter::runThenCheck(argc, argv, [](const RecordingReporter& reporter) {
+        int status = RecordingReporter::checkLimit(
+            "inertia frame / resting frame", reporter.time("BM_ScrollBoxInertia") / reporter.time("BM_ScrollBoxAtRest"),
+            1.5);
+        status |= RecordingReporter::checkLimit("allocations per inertia frame",
+                                                reporter.counter("BM_ScrollBoxInertia", "allocs/frame"), 0);
+        status |= RecordingReporter::checkLimit("allocations per resting frame",
+                                                reporter.counter("BM_ScrollBoxAtRest", "allocs/frame"), 0);
+        return status;
+    });
+}
