@@ -11,7 +11,8 @@ FUZZ_JOBS ?= $(JOBS)
 DEMO_ARGS ?= --frames 80 --touch 36,began,467,507 --touch 38,ended,467,507 --touch 44,began,835,377 \
 	--touch 50,moved,760,320 --touch 56,moved,700,270 --touch 62,moved,640,240 --screenshot build/demo.png
 
-.PHONY: deps build build-asan build-tsan test test-normal test-asan tsan fuzz demo bench clean
+.PHONY: deps deps-arm64 build build-asan build-tsan build-arm64 build-arm64-asan test test-normal test-asan tsan fuzz arm64 \
+	demo bench clean
 
 deps:
 	@scripts/setup-deps.sh
@@ -50,6 +51,28 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS) --target qel_fuzz
 	cd build-fuzz && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(FUZZ_JOBS) -L fuzz-run
 
+# The library, the tools and the tests cross-built for 64-bit ARM (Debian's cross compiler, the arm64 multiarch
+# libraries), normal and ASan+UBSan; CTest runs the tests under qemu-user, without the ones
+# that start a Java VM. LeakSanitizer cannot run under qemu-user (also not while the build lists the tests).
+ARM64_CMAKE = -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DQEL_WERROR=$(WERROR) \
+	-DQEL_TOLUA_LIBRARY=$(CURDIR)/build-arm64-deps/libtolua++5.1.a
+ARM64_ASAN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+deps-arm64:
+	@scripts/setup-deps.sh --arm64 build-arm64-deps
+
+build-arm64: deps-arm64
+	cmake -S . -B build-arm64 $(ARM64_CMAKE) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-arm64 -j $(JOBS)
+
+build-arm64-asan: deps-arm64
+	cmake -S . -B build-arm64-asan $(ARM64_CMAKE) -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=address $(CMAKE_FLAGS) >/dev/null
+	$(ARM64_ASAN_ENV) cmake --build build-arm64-asan -j $(JOBS)
+
+arm64: build-arm64 build-arm64-asan
+	cd build-arm64 && ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd build-arm64-asan && $(ARM64_ASAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 -LE no-sanitizer
+
 demo: build
 	build/host/qelhost $(DEMO_ARGS) $(HOST_ARGS)
 
@@ -59,4 +82,4 @@ bench: deps
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf build build-asan build-tsan build-bench build-fuzz
+	rm -rf build build-asan build-tsan build-bench build-fuzz build-arm64 build-arm64-asan build-arm64-deps

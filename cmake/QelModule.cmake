@@ -79,7 +79,7 @@ function(qel_module_tests NAME)
     _qel_test_executable(${NAME}_tests "${_tests}" "${T_DEPS}" "${NAME};${T_LABELS}")
   endif()
   file(GLOB _jvm_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/jvm/*.cpp)
-  if(_jvm_tests)
+  if(_jvm_tests AND QEL_JVM)
     # Not the folder's own labels: a VM never runs under a sanitizer, also not under `make tsan` (label threads).
     _qel_test_executable(${NAME}_jvm_tests "${_jvm_tests}" "${T_DEPS};qel_test_jvm" "${NAME};jvm;no-sanitizer")
   endif()

@@ -2,6 +2,7 @@
 #include "Rasterizer.h"
 
 #include "Image.h"
+#include "SaturatingCast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +78,7 @@ void narrow(const Edge& e, int64_t py, int64_t* lo, int64_t* hi)
 struct Plane {
     float base = 0, ddx = 0, ddy = 0;
     float at(float x, float y) const { return base + ddx * x + ddy * y; }
+    bool finite() const { return std::isfinite(base) && std::isfinite(ddx) && std::isfinite(ddy); }
 };
 
 Plane makePlane(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, float RasterVertex::*field,
@@ -129,10 +131,11 @@ inline void blend(uint8_t* d, unsigned r, unsigned g, unsigned b, unsigned a)
 // Texel coordinates in 16.16 fixed point along a span.
 constexpr float kFixedLimit = 1e12f;
 
+// The clamp keeps a span's stepping far from overflow; NaN (an infinite term met one of the other sign far
+// from the plane's origin) passes through it and becomes texel 0.
 inline int64_t toFixed16(float value)
 {
-    float clamped = std::clamp(value * 65536.0f, -kFixedLimit, kFixedLimit);
-    return static_cast<int64_t>(clamped);
+    return saturatingCast<int64_t>(std::clamp(value * 65536.0f, -kFixedLimit, kFixedLimit));
 }
 
 inline int64_t clampTexel(int64_t value, int lo, int hi) { return value < lo ? lo : (value > hi ? hi : value); }
@@ -292,6 +295,10 @@ unsigned long Rasterizer::triangle(Image& target, const RasterClip& clip, const 
         return 0;
     Plane pu = makePlane(a, *v1, *v2, &RasterVertex::u, inverseArea);
     Plane pv = makePlane(a, *v1, *v2, &RasterVertex::v, inverseArea);
+    // Texture coordinates so far apart that their gradient overflows map no texel: skipped like unusable
+    // coordinates.
+    if (texture && !(pu.finite() && pv.finite()))
+        return 0;
     bool flat = a.r == v1->r && a.r == v2->r && a.g == v1->g && a.g == v2->g && a.b == v1->b && a.b == v2->b &&
                 a.a == v1->a && a.a == v2->a;
     Plane colour[4];
