@@ -74,8 +74,8 @@ BENCHMARK(BM_WholeTextsRead)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RecordingReporter::runThenCheck(argc, argv, [](const RecordingReporter& reporter) {
-        return RecordingReporter::checkLimit("whole read / decipher",
-                                             reporter.time("BM_WholeTextsRead") / reporter.time("BM_XxteaDecrypt"), 3.0);
+    return RecordingReporter::runThenCheck(argc, argv, [](RecordingReporter& reporter) {
+        reporter.checkAtMost("whole read / decipher", "BM_WholeTextsRead",
+                             reporter.time("BM_WholeTextsRead") / reporter.time("BM_XxteaDecrypt"), 3.0);
     });
 }

@@ -147,11 +147,11 @@ void BM_LoadAllTables(benchmark::State& state)
     double deciphering = 0;
     for (auto _ : state) {
         StaticTable* store = new StaticTable();
-        const unsigned long long before = g_allocations.load();
+        const unsigned long long before = AllocationCounter::total();
         const auto start = std::chrono::steady_clock::now();
         const bool loaded = store->init(0);
         const double seconds = secondsSince(start);
-        allocations += g_allocations.load() - before;
+        allocations += AllocationCounter::total() - before;
         state.SetIterationTime(seconds);
         loading += seconds;
 
@@ -204,8 +204,8 @@ BENCHMARK(BM_LookupByKey)->RangeMultiplier(8)->Range(1 << 6, 1 << 18)->Complexit
 
 int main(int argc, char** argv)
 {
-    return RecordingReporter::runThenCheck(argc, argv, [](const RecordingReporter& reporter) {
-        return RecordingReporter::checkLimit(
-            "whole load / decipher", reporter.counter("BM_LoadAllTables/iterations:8/manual_time", "load/decipher"), 4.0);
+    return RecordingReporter::runThenCheck(argc, argv, [](RecordingReporter& reporter) {
+        const char* load = "BM_LoadAllTables/iterations:8/manual_time";
+        reporter.checkAtMost("whole load / decipher", load, reporter.counter(load, "load/decipher"), 4.0);
     });
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need, but only those missing.
+# Installs the Debian packages the build, the tests and the demo need, and those named as arguments, but only
+# those missing.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ make pkg-config python3
@@ -9,6 +10,7 @@ packages=(
   libpng-dev libpugixml-dev libfreetype-dev libharfbuzz-dev fonts-dejavu-core
   default-jdk-headless
 )
+packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
