@@ -11,6 +11,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #ifndef QEL_DATA_FILE_KEY
 #error "QEL_DATA_FILE_KEY must come from the build's DATA_FILE_KEY setting"
@@ -57,12 +59,11 @@ TQString* DataFile::resolve(const char* logicalName)
 TQInputStream* DataFile::streamWithBytesR(const unsigned char* bytes, unsigned int length)
 {
     const std::string k = key();
-    unsigned int plainLength = 0;
-    std::unique_ptr<unsigned char[]> plain(xxtea_decrypt(bytes, length, reinterpret_cast<const unsigned char*>(k.data()),
-                                                         static_cast<unsigned int>(k.size()), &plainLength));
-    if (!plain)
+    std::vector<unsigned char> plain;
+    if (!xxtea_decrypt_into(bytes, length, reinterpret_cast<const unsigned char*>(k.data()),
+                            static_cast<unsigned int>(k.size()), &plain))
         return nullptr;
-    return new TQInputStream(plain.get(), plainLength);
+    return new TQInputStream(std::move(plain));
 }
 
 TQInputStream* DataFile::streamWithFileR(const char* fullPath)
