@@ -1,5 +1,5 @@
-// Deciphering and reading a 2 MB texts file of 20,000 entries, against a plain XXTEA decipher of the same
-// words written here from the published algorithm (no framing, no byte conversion): the project's whole
+// Deciphering and reading a 2 MB texts file of 20,000 entries, against the reference decipher of the same
+// words (ReferenceXxtea.h: the published algorithm, no framing, no byte conversion): the project's whole
 // decipher into a stream at most 1.15 times it, the texts read (file, decipher and parse) at most 2 times.
 // Each figure is the best of rounds taken in turn with the reference.
 #include "AutoreleasePool.h"
@@ -8,14 +8,13 @@
 #include "DataFileFixture.h"
 #include "LanguageTextParser.h"
 #include "RecordingReporter.h"
+#include "ReferenceXxtea.h"
 #include "TQInputStream.h"
 #include "TempResourceRoots.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,44 +33,12 @@ std::string textsFile()
     return file;
 }
 
-// Corrected block TEA, deciphering n words in place, as the algorithm is published.
-void referenceDecipher(uint32_t* v, uint32_t n, const uint32_t key[4])
-{
-    const uint32_t delta = 0x9e3779b9;
-    uint32_t rounds = 6 + 52 / n;
-    uint32_t sum = rounds * delta;
-    uint32_t y = v[0], z;
-    do {
-        const uint32_t e = (sum >> 2) & 3;
-        uint32_t p;
-        for (p = n - 1; p > 0; --p) {
-            z = v[p - 1];
-            y = v[p] -= (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (key[(p & 3) ^ e] ^ z));
-        }
-        z = v[n - 1];
-        y = v[0] -= (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (key[(p & 3) ^ e] ^ z));
-        sum -= delta;
-    } while (--rounds);
-}
-
 struct Fixture {
     TempResourceRoots roots;
     std::string enciphered = encipherDataFile(textsFile());
-    std::vector<uint32_t> words;
-    uint32_t key[4] = {};
+    ReferenceBlock reference{enciphered};
 
-    Fixture()
-    {
-        roots.writeResource(DataFile::nameOf("i18n"), enciphered);
-        words.resize(enciphered.size() / 4);
-        std::memcpy(words.data(), enciphered.data(), words.size() * 4);
-        const std::string k = DataFile::key();
-        unsigned char padded[16] = {};
-        std::memcpy(padded, k.data(), k.size() < 16 ? k.size() : 16);
-        for (int i = 0; i < 4; ++i)
-            key[i] = uint32_t(padded[4 * i]) | uint32_t(padded[4 * i + 1]) << 8 | uint32_t(padded[4 * i + 2]) << 16 |
-                     uint32_t(padded[4 * i + 3]) << 24;
-    }
+    Fixture() { roots.writeResource(DataFile::nameOf("i18n"), enciphered); }
     const unsigned char* bytes() const { return reinterpret_cast<const unsigned char*>(enciphered.data()); }
     unsigned int size() const { return static_cast<unsigned int>(enciphered.size()); }
 };
@@ -84,9 +51,9 @@ void BM_DecipherAndReadAgainstReference(benchmark::State& state)
     std::vector<uint32_t> scratch;
     bool whole = true;
     for (auto _ : state) {
-        scratch = f.words;
+        scratch = f.reference.words;
         best.time(Reference, [&] {
-            referenceDecipher(scratch.data(), static_cast<uint32_t>(scratch.size()), f.key);
+            referenceDecipher(scratch.data(), static_cast<uint32_t>(scratch.size()), f.reference.key);
             benchmark::DoNotOptimize(scratch.data());
         });
         // The framing's length word is the last one: the reference deciphered the same block.

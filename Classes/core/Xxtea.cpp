@@ -60,24 +60,48 @@ void xxtea_encrypt_helper(Words v, uint32_t n, const uint32_t* key)
     }
 }
 
+// The mix with the round's key word already chosen.
+inline uint32_t mixKeyed(uint32_t sum, uint32_t y, uint32_t z, uint32_t keyWord)
+{
+    return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (keyWord ^ z));
+}
+
 void xxtea_decrypt_helper(Words v, uint32_t n, const uint32_t* key)
 {
     if (n < 2)
         return;
-    const uint32_t k[4] = {key[0], key[1], key[2], key[3]};
     uint32_t rounds = 6 + 52 / n;
     uint32_t sum = rounds * kDelta;
     uint32_t y = v(0);
     while (rounds-- > 0) {
         const uint32_t e = (sum >> 2) & 3;
-        uint32_t p;
-        for (p = n - 1; p > 0; --p) {
+        // The key word of position p is k[(p & 3) ^ e]: within a round it repeats every four words, so
+        // four at a time the words take fixed key words.
+        const uint32_t k0 = key[e], k1 = key[1 ^ e], k2 = key[2 ^ e], k3 = key[3 ^ e];
+        const uint32_t keyOf[4] = {k0, k1, k2, k3};
+        uint32_t p = n - 1;
+        for (; p > 0 && (p & 3) != 0; --p) {
             const uint32_t z = v(p - 1);
-            y = v(p) - mix(sum, y, z, p, e, k);
+            y = v(p) - mixKeyed(sum, y, z, keyOf[p & 3]);
             v.set(p, y);
         }
+        // p is now a multiple of 4: positions p, p − 1, p − 2, p − 3 take k0, k3, k2, k1.
+        for (; p >= 4; p -= 4) {
+            uint32_t z = v(p - 1);
+            y = v(p) - mixKeyed(sum, y, z, k0);
+            v.set(p, y);
+            uint32_t w = v(p - 2);
+            y = z - mixKeyed(sum, y, w, k3);
+            v.set(p - 1, y);
+            z = v(p - 3);
+            y = w - mixKeyed(sum, y, z, k2);
+            v.set(p - 2, y);
+            w = v(p - 4);
+            y = z - mixKeyed(sum, y, w, k1);
+            v.set(p - 3, y);
+        }
         const uint32_t z = v(n - 1);
-        y = v(0) - mix(sum, y, z, p, e, k);
+        y = v(0) - mixKeyed(sum, y, z, k0);
         v.set(0, y);
         sum -= kDelta;
     }
@@ -129,22 +153,34 @@ unsigned char* xxtea_decrypt(const unsigned char* data, unsigned int length, con
     return buffer.release();
 }
 
+bool xxtea_decrypt_in_place(std::vector<unsigned char>* bytes, const unsigned char* key, unsigned int keyLength)
+{
+    const size_t length = bytes->size();
+    if (length <= 4 || length > 0xFFFFFFFFu) {
+        bytes->clear();
+        return false;
+    }
+    // Whole words, and room for a NUL after the plaintext.
+    bytes->reserve(wordBytes(static_cast<unsigned int>(length)) + 1);
+    bytes->resize(wordBytes(static_cast<unsigned int>(length)), 0);
+    const long long m = decipherInPlace(bytes->data(), static_cast<unsigned int>(length), key, keyLength);
+    if (m < 0) {
+        bytes->clear();
+        return false;
+    }
+    bytes->resize(static_cast<size_t>(m));
+    return true;
+}
+
 bool xxtea_decrypt_into(const unsigned char* data, unsigned int length, const unsigned char* key,
                         unsigned int keyLength, std::vector<unsigned char>* plain)
 {
     plain->clear();
     if (!data || length <= 4)
         return false;
-    plain->reserve(wordBytes(length));
+    plain->reserve(wordBytes(length) + 1);
     plain->assign(data, data + length);
-    plain->resize(wordBytes(length), 0);
-    const long long m = decipherInPlace(plain->data(), length, key, keyLength);
-    if (m < 0) {
-        plain->clear();
-        return false;
-    }
-    plain->resize(static_cast<size_t>(m));
-    return true;
+    return xxtea_decrypt_in_place(plain, key, keyLength);
 }
 
 unsigned char* xxtea_encrypt(const unsigned char* data, unsigned int length, const unsigned char* key,

@@ -13,10 +13,13 @@
 unsigned char* xxtea_decrypt(const unsigned char* data, unsigned int length, const unsigned char* key,
                              unsigned int keyLength, unsigned int* outLength);
 
-// The same into a vector sized to the plaintext (no NUL after it); false, with the vector emptied, where
-// xxtea_decrypt answers null.
+// The same into a vector sized to the plaintext (no NUL after it, but room for one); false, with the vector
+// emptied, where xxtea_decrypt answers null.
 bool xxtea_decrypt_into(const unsigned char* data, unsigned int length, const unsigned char* key,
                         unsigned int keyLength, std::vector<unsigned char>* plain);
+
+// The same on a file image in the vector, which becomes the plaintext in place.
+bool xxtea_decrypt_in_place(std::vector<unsigned char>* bytes, const unsigned char* key, unsigned int keyLength);
 
 // Enciphers with the same framing: 4 × (ceil(length / 4) + 1) bytes; null only for a plaintext too
 // long to frame.
