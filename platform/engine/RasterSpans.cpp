@@ -223,45 +223,27 @@ void RasterSpans::blendFromRow(uint8_t* target, const uint8_t* texelRow, const i
         tintAndBlend(target + 4 * i, texelRow + 4 * static_cast<size_t>(columns[i]), tint);
 }
 
-void RasterSpans::blendFilteredRows(uint8_t* target, const uint8_t* rowA, const uint8_t* rowB, const int* columns,
-                                    const uint16_t* weight, unsigned rowWeight, int count, const uint8_t* tint)
+void RasterSpans::blendFiltered(uint8_t* target, const uint8_t* upper, const uint8_t* lower, const int* top,
+                                const int* bottom, const uint16_t* wx, const uint16_t* wy, unsigned wyStep, int count,
+                                const uint8_t* tint)
 {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i tint16 = tintLanes(tint);
-    const __m128i wy = _mm_set1_epi16(static_cast<short>(rowWeight));
+    __m128i wyLow = _mm_set1_epi16(static_cast<short>(wy[0])), wyHigh = wyLow;
     for (; i + 4 <= count; i += 4) {
         __m128i wxLow, wxHigh;
-        spreadWeights(weight + i, &wxLow, &wxHigh);
-        filterPairsAndBlendFour(target + 4 * i, rowA, rowB, columns + i, columns + i, wxLow, wxHigh, wy, wy,
-                                tint != nullptr, tint16);
-    }
-#endif
-    for (; i < count; ++i) {
-        const uint8_t* a = rowA + 4 * columns[i];
-        const uint8_t* b = rowB + 4 * columns[i];
-        filterAndBlendOne(target + 4 * i, a, a + 4, b, b + 4, weight[i], rowWeight, tint);
-    }
-}
-
-void RasterSpans::blendFilteredPairs(uint8_t* target, const uint8_t* texels, const int* top, const int* bottom,
-                                     const uint16_t* wx, const uint16_t* wy, int count, const uint8_t* tint)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i tint16 = tintLanes(tint);
-    for (; i + 4 <= count; i += 4) {
-        __m128i wxLow, wxHigh, wyLow, wyHigh;
         spreadWeights(wx + i, &wxLow, &wxHigh);
-        spreadWeights(wy + i, &wyLow, &wyHigh);
-        filterPairsAndBlendFour(target + 4 * i, texels, texels, top + i, bottom + i, wxLow, wxHigh, wyLow, wyHigh,
+        if (wyStep)
+            spreadWeights(wy + i, &wyLow, &wyHigh);
+        filterPairsAndBlendFour(target + 4 * i, upper, lower, top + i, bottom + i, wxLow, wxHigh, wyLow, wyHigh,
                                 tint != nullptr, tint16);
     }
 #endif
     for (; i < count; ++i) {
-        const uint8_t* a = texels + 4 * top[i];
-        const uint8_t* b = texels + 4 * bottom[i];
-        filterAndBlendOne(target + 4 * i, a, a + 4, b, b + 4, wx[i], wy[i], tint);
+        const uint8_t* a = upper + 4 * top[i];
+        const uint8_t* b = lower + 4 * bottom[i];
+        filterAndBlendOne(target + 4 * i, a, a + 4, b, b + 4, wx[i], wy[static_cast<size_t>(i) * wyStep], tint);
     }
 }
 

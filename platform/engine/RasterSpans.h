@@ -23,15 +23,12 @@ public:
     static void blendFromRow(uint8_t* target, const uint8_t* texelRow, const int* columns, int count,
                              const uint8_t* tint);
 
-    // The same blend, source pixel i filtered from texel pairs (a texel and its right neighbour) at columns[i] of
-    // two rows, weighted weight[i] (0 to 256) for the neighbour and rowWeight (0 to 255) for the second row.
-    static void blendFilteredRows(uint8_t* target, const uint8_t* rowA, const uint8_t* rowB, const int* columns,
-                                  const uint16_t* weight, unsigned rowWeight, int count, const uint8_t* tint);
-
-    // The same with pairs anywhere in the texels: pixel i's upper pair at index top[i], its lower one at
-    // bottom[i], weighted wx[i] (0 to 256) for the neighbours and wy[i] (0 to 255) for the lower pair.
-    static void blendFilteredPairs(uint8_t* target, const uint8_t* texels, const int* top, const int* bottom,
-                                   const uint16_t* wx, const uint16_t* wy, int count, const uint8_t* tint);
+    // The same blend, source pixel i filtered from texel pairs (each a texel and its right neighbour): its
+    // upper pair at upper + 4·top[i], its lower one at lower + 4·bottom[i], weighted wx[i] (0 to 256) for the
+    // neighbours and wy[i·wyStep] (0 to 255) for the lower pair (wyStep 0: one weight for the whole run).
+    static void blendFiltered(uint8_t* target, const uint8_t* upper, const uint8_t* lower, const int* top,
+                              const int* bottom, const uint16_t* wx, const uint16_t* wy, unsigned wyStep, int count,
+                              const uint8_t* tint);
 
     // One pixel of the same blend, its source given as channels.
     static void blendPixel(uint8_t* target, unsigned r, unsigned g, unsigned b, unsigned a);

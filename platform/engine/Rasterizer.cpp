@@ -331,7 +331,7 @@ void blendSampled(uint8_t* target, const RasterTexture& t, int64_t u, int64_t v,
         wx[i] = x.weight;
         wy[i] = y.weight;
     }
-    RasterSpans::blendFilteredPairs(target, t.pixels, top, bottom, wx, wy, count, tint);
+    RasterSpans::blendFiltered(target, t.pixels, t.pixels, top, bottom, wx, wy, 1, count, tint);
 }
 
 // One span of a triangle, in runs: source pixels made, then blended over the target.
@@ -498,9 +498,9 @@ void drawTableSpan(uint8_t* rowPixels, int64_t row, int lo, int hi, const Setup&
     uint8_t* target = rowPixels + 4 * static_cast<size_t>(lo);
     if (t.linear) {
         const LinearTap rows = linearTap(v, t.clampY0, t.clampY1);
-        RasterSpans::blendFilteredRows(target, texelAt(t, 0, rows.first), texelAt(t, 0, rows.second),
-                                       columns.linearFirst.data() + at, columns.linearWeight.data() + at, rows.weight,
-                                       hi - lo + 1, tint);
+        const int* columnsAt = columns.linearFirst.data() + at;
+        RasterSpans::blendFiltered(target, texelAt(t, 0, rows.first), texelAt(t, 0, rows.second), columnsAt, columnsAt,
+                                   columns.linearWeight.data() + at, &rows.weight, 0, hi - lo + 1, tint);
     } else {
         RasterSpans::blendFromRow(target, texelAt(t, 0, clampTexel(v >> 32, t.clampY0, t.clampY1)),
                                   columns.nearest.data() + at, hi - lo + 1, tint);

@@ -210,8 +210,8 @@ TEST(RasterizerTest, RunsBlendAndFilterAsThePerPixelFormulas)
                "nearest from a row");
 
         got = under;
-        RasterSpans::blendFilteredRows(got.data(), texels.data(), texels.data() + 4 * 32, columns.data(), wx.data(),
-                                       wy[0], count, usedTint);
+        RasterSpans::blendFiltered(got.data(), texels.data(), texels.data() + 4 * 32, columns.data(), columns.data(),
+                                   wx.data(), wy.data(), 0, count, usedTint);
         expect(got,
                [&](int i, uint8_t* s) {
                    const uint8_t* a = &texels[4 * size_t(columns[size_t(i)])];
@@ -222,8 +222,8 @@ TEST(RasterizerTest, RunsBlendAndFilterAsThePerPixelFormulas)
                "filtered rows");
 
         got = under;
-        RasterSpans::blendFilteredPairs(got.data(), texels.data(), columns.data(), lower.data(), wx.data(), wy.data(),
-                                        count, usedTint);
+        RasterSpans::blendFiltered(got.data(), texels.data(), texels.data(), columns.data(), lower.data(), wx.data(),
+                                   wy.data(), 1, count, usedTint);
         expect(got,
                [&](int i, uint8_t* s) {
                    const uint8_t* a = &texels[4 * size_t(columns[size_t(i)])];
