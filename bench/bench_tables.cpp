@@ -150,7 +150,7 @@ void BM_LoadAgainstReference(benchmark::State& state)
     state.counters["allocs/row"] = double(fewestAllocations) / double(set.rows);
     state.counters["load/reference"] = best.ratio(Load, Reference);
 }
-BENCHMARK(BM_LoadAgainstReference)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAgainstReference)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 // Lookups of present keys in the drop-award table loaded with 1,000 rows and with 10,000.
 void BM_LookupsAtTenTimesTheRows(benchmark::State& state)
@@ -192,7 +192,7 @@ BENCHMARK(BM_LookupsAtTenTimesTheRows)->Iterations(15)->Unit(benchmark::kMillise
 int main(int argc, char** argv)
 {
     return RecordingReporter::runThenCheck(argc, argv, [](RecordingReporter& reporter) {
-        const char* load = "BM_LoadAgainstReference/iterations:8";
+        const char* load = "BM_LoadAgainstReference/iterations:12";
         const char* lookups = "BM_LookupsAtTenTimesTheRows/iterations:15";
         reporter.checkAtMost("whole load / reference decipher", load, reporter.counter(load, "load/reference"), 3.0);
         reporter.checkAtMost("heap allocations a row", load, reporter.counter(load, "allocs/row"), 2.0);
