@@ -103,14 +103,14 @@ void BM_AgainstTheBareCall(benchmark::State& state)
     state.counters["method/bare"] = best.ratio(2, 0);
     state.counters["field/bare"] = best.ratio(3, 0);
 }
-BENCHMARK(BM_AgainstTheBareCall)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AgainstTheBareCall)->Iterations(20)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
     return RecordingReporter::runThenCheck(argc, argv, [](RecordingReporter& reporter) {
-        reporter.checkAtMost("bound getter / bare function", "BM_AgainstTheBareCall/iterations:15",
-                             reporter.counter("BM_AgainstTheBareCall/iterations:15", "getter/bare"), 3);
+        const char* rounds = "BM_AgainstTheBareCall/iterations:20";
+        reporter.checkAtMost("bound getter / bare function", rounds, reporter.counter(rounds, "getter/bare"), 3);
         for (const char* loop : {"runLoop/bare_function", "runLoop/bound_getter"}) {
             const std::string label = std::string(loop) + " allocations per call";
             reporter.checkAtMost(label.c_str(), loop, reporter.counter(loop, "allocs/call"), 0);
