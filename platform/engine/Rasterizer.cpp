@@ -202,6 +202,11 @@ bool prepare(const RasterClip& clip, const RasterVertex& a, const RasterVertex& 
         return false;
     }
     if (texture) {
+        // Coordinates whose differences overflow a float map no texel in any sensible way; like other
+        // unusable coordinates they draw nothing.
+        if (!std::isfinite(v1->u - a.u) || !std::isfinite(v2->u - a.u) || !std::isfinite(v1->v - a.v) ||
+            !std::isfinite(v2->v - a.v))
+            return false;
         const int64_t xs[3] = {ax, bx, cx}, ys[3] = {ay, by, cy};
         const int64_t us[3] = {toTexelFixed(a.u), toTexelFixed(v1->u), toTexelFixed(v2->u)};
         const int64_t vs[3] = {toTexelFixed(a.v), toTexelFixed(v1->v), toTexelFixed(v2->v)};
