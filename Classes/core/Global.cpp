@@ -9,6 +9,7 @@
 #include "ScriptEngineManager.h"
 #include "SharedInstance.h"
 #include "SpriteFrameCache.h"
+#include "TQAnimationFactory.h"
 #include "TQDataTransThread.h"
 #include "TQDirectory.h"
 #include "TQFile.h"
@@ -246,6 +247,8 @@ void Global::updateToClearMemory(bool flag, const char*, float)
 {
     if (!flag)
         return;
+    // Animation groups hold their pictures, so they go before the frames and textures.
+    TQAnimationFactory::getSingleton()->removeUnusedPlistAnimationGroup();
     // Frames hold their textures, so they go first and free what only they kept.
     SpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();
     TextureCache::sharedTextureCache()->removeUnusedTextures();
