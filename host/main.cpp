@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "AudioMgr.h"
 #include "DemoLayer.h"
+#include "DemoMotion.h"
 #include "DemoPicture.h"
 #include "DemoScroll.h"
 #include "DemoStack.h"
@@ -47,6 +48,9 @@ public:
         // The images, batched and not, the digit nodes and the progress bars.
         if (DemoWidgets* widgets = DemoWidgets::create())
             scene->addChild(widgets);
+        // The spinner, and a coin an action node moves.
+        if ((m_motion = DemoMotion::create()))
+            scene->addChild(m_motion);
         m_layer = DemoLayer::create();
         scene->addChild(m_layer);
         // Buttons click with their sound from here on.
@@ -66,11 +70,13 @@ public:
     const DemoLayer* layer() const { return m_layer; }
     const DemoStack* stack() const { return m_stack; }
     const DemoScroll* scroll() const { return m_scroll; }
+    const DemoMotion* motion() const { return m_motion; }
 
 private:
     DemoLayer* m_layer = nullptr;
     DemoStack* m_stack = nullptr;
     DemoScroll* m_scroll = nullptr;
+    DemoMotion* m_motion = nullptr;
 };
 
 void deliver(const HostOptions::InputStep& step, float contentScale)
@@ -174,6 +180,8 @@ int main(int argc, char** argv)
     }
     if (const DemoScroll* scroll = application.scroll())
         std::printf("host: scrolling: %s\n", scroll->summary().c_str());
+    if (const DemoMotion* motion = application.motion())
+        std::printf("host: motion: %s\n", motion->summary().c_str());
     int status = 0;
     if (!options.screenshot().empty()) {
         // The last drawn frame, as the window showed it.
