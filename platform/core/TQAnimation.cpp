@@ -62,9 +62,10 @@ void TQAnimation::startup()
 
 void TQAnimation::cleanup()
 {
-    stop();
     m_target = nullptr;
     m_selector = nullptr;
+    // Last: the clock may hold the only reference.
+    stop();
 }
 
 void TQAnimation::stop()

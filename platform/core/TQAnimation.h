@@ -28,7 +28,8 @@ public:
 
     // Plays from the first frame (again, when already playing); the clock advances from the next tick.
     void startup();
-    // Stops, and forgets the completion target, so a stopped animation never calls back.
+    // Stops, and forgets the completion target, so a stopped animation never calls back. The playing clock
+    // holds the animation, so one that nothing else holds goes here.
     void cleanup();
     bool isStarted() const { return m_started; }
 

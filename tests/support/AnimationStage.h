@@ -13,6 +13,8 @@
 #include "TQAnimationFactory.h"
 #include "TextureCache.h"
 
+#include <vector>
+
 class AnimationOwner : public SceneNode {
 public:
     void draw() override
@@ -37,6 +39,8 @@ struct AnimationStage {
     }
     ~AnimationStage()
     {
+        for (TQAnimation* animation : m_held)
+            animation->release();
         TQAnimationFactory::purgeSingleton();
         SpriteFrameCache::purgeSharedSpriteFrameCache();
         TextureCache::purgeSharedTextureCache();
@@ -47,7 +51,21 @@ struct AnimationStage {
         return TQAnimationFactory::getSingleton()->generateAnimationFormPlist(group, id, anchor);
     }
 
+    // The same, held by the stage until it ends, for tests that step frames.
+    TQAnimation* held(int group, unsigned int id, EnumFrameAnchor anchor = EnumFrameAnchorCenter)
+    {
+        TQAnimation* animation = make(group, id, anchor);
+        if (animation) {
+            animation->retain();
+            m_held.push_back(animation);
+        }
+        return animation;
+    }
+
     TempResourceRoots roots;
     HeadlessDirector director;
     AnimationOwner* owner = nullptr;
+
+private:
+    std::vector<TQAnimation*> m_held;
 };

@@ -22,6 +22,15 @@ public:
     EngineObject* last = nullptr;
 };
 
+// Animation id of group 1, held by the stage and reporting its completion to the counter.
+TQAnimation* counted(AnimationStage& stage, unsigned int id, CompletionCounter& counter)
+{
+    TQAnimation* animation = stage.held(1, id);
+    if (animation)
+        animation->setSelectorOnComplete(&counter, objectCallbackSelector(&CompletionCounter::onComplete));
+    return animation;
+}
+
 void expectRect(const Rect& actual, const Rect& expected)
 {
     EXPECT_FLOAT_EQ(actual.origin.x, expected.origin.x);
@@ -105,10 +114,9 @@ TEST(TQAnimation, TheCompletionSelectorFiresOnceAfterTheLastFrameAlsoAtAFasterTi
         SCOPED_TRACE(c.timeScale);
         AnimationStage stage;
         Scheduler::sharedScheduler()->setTimeScale(c.timeScale);
-        TQAnimation* animation = AnimationStage::make(1, 1);
-        ASSERT_NE(animation, nullptr);
         CompletionCounter counter;
-        animation->setSelectorOnComplete(&counter, objectCallbackSelector(&CompletionCounter::onComplete));
+        TQAnimation* animation = counted(stage, 1, counter);
+        ASSERT_NE(animation, nullptr);
         animation->startup();
         stage.director.step(c.ticks - 1);
         EXPECT_EQ(animation->getCurrentFrameIndex(), 3u);
@@ -128,10 +136,9 @@ TEST(TQAnimation, TheCompletionSelectorFiresOnceAfterTheLastFrameAlsoAtAFasterTi
 TEST(TQAnimation, RemoveOnCompleteStopsOnTheLastFrame)
 {
     AnimationStage stage;
-    TQAnimation* animation = AnimationStage::make(1, 1);
-    ASSERT_NE(animation, nullptr);
     CompletionCounter counter;
-    animation->setSelectorOnComplete(&counter, objectCallbackSelector(&CompletionCounter::onComplete));
+    TQAnimation* animation = counted(stage, 1, counter);
+    ASSERT_NE(animation, nullptr);
     animation->setAutoremoveOnComplete(true);
     animation->startup();
     stage.director.step(24);
@@ -145,10 +152,9 @@ TEST(TQAnimation, RemoveOnCompleteStopsOnTheLastFrame)
 TEST(TQAnimation, AfterCleanupItNeverCallsBackAndStartupPlaysFromTheFirstFrameAgain)
 {
     AnimationStage stage;
-    TQAnimation* animation = AnimationStage::make(1, 1);
-    ASSERT_NE(animation, nullptr);
     CompletionCounter counter;
-    animation->setSelectorOnComplete(&counter, objectCallbackSelector(&CompletionCounter::onComplete));
+    TQAnimation* animation = counted(stage, 1, counter);
+    ASSERT_NE(animation, nullptr);
     animation->startup();
     stage.director.step(12);
     EXPECT_EQ(animation->getCurrentFrameIndex(), 2u);
@@ -181,7 +187,7 @@ TEST(TQAnimation, AnIndexPastTheFrameCountIsTakenModuloTheCount)
 {
     AnimationStage stage;
     FrameCapture capture;
-    TQAnimation* animation = AnimationStage::make(1, 1);
+    TQAnimation* animation = stage.held(1, 1);
     ASSERT_NE(animation, nullptr);
     animation->setPosition(Point(100, 100));
     stage.owner->animation = animation;
@@ -206,10 +212,9 @@ TEST(TQAnimation, AnIndexPastTheFrameCountIsTakenModuloTheCount)
 TEST(TQAnimation, AFrameDurationOfZeroShowsTheFirstFrameAndCompletesAtOnce)
 {
     AnimationStage stage;
-    TQAnimation* animation = AnimationStage::make(1, 4);
-    ASSERT_NE(animation, nullptr);
     CompletionCounter counter;
-    animation->setSelectorOnComplete(&counter, objectCallbackSelector(&CompletionCounter::onComplete));
+    TQAnimation* animation = counted(stage, 4, counter);
+    ASSERT_NE(animation, nullptr);
     animation->startup();
     animation->setCurrentFrameIndex(1);
     stage.director.step(30);
@@ -221,7 +226,7 @@ TEST(TQAnimation, AFrameDurationOfZeroShowsTheFirstFrameAndCompletesAtOnce)
 TEST(TQAnimation, ACopyPlaysOnItsOwn)
 {
     AnimationStage stage;
-    TQAnimation* original = AnimationStage::make(1, 1, EnumFrameAnchorFoot);
+    TQAnimation* original = stage.held(1, 1, EnumFrameAnchorFoot);
     ASSERT_NE(original, nullptr);
     original->setPosition(Point(40, 60));
     original->setTransMirror(true);
@@ -285,7 +290,7 @@ TEST(TQAnimation, DrawExPutsTheFrameWhereItsRectangleIsScaledAboutThePosition)
         SCOPED_TRACE(c.name);
         AnimationStage stage(c.contentScale);
         FrameCapture capture;
-        TQAnimation* animation = AnimationStage::make(1, c.id);
+        TQAnimation* animation = stage.held(1, c.id);
         ASSERT_NE(animation, nullptr);
         animation->setPosition(Point(100, 100));
         animation->setScale(c.scale);
@@ -311,7 +316,7 @@ TEST(TQAnimation, TheColourTintsTheFrameAndDrawExAnswersTheTexture)
 {
     AnimationStage stage;
     FrameCapture capture;
-    TQAnimation* animation = AnimationStage::make(1, 1);
+    TQAnimation* animation = stage.held(1, 1);
     ASSERT_NE(animation, nullptr);
     animation->setPosition(Point(100, 100));
     animation->setColor(Color4B(0, 255, 0, 255));
