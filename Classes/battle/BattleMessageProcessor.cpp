@@ -9,7 +9,6 @@
 
 #include <cfloat>
 #include <climits>
-#include <cmath>
 
 BattleMessageProcessor* BattleMessageProcessor::_singleton = nullptr;
 
@@ -17,10 +16,11 @@ namespace {
 const int kNormalSpeedKey = 8005;
 const int kFasterSpeedKeyBase = 10114;
 
-// A factor the scheduler can run by: finite, above 0 and within a float's range; else 1.0.
+// A factor the scheduler can run by: above 0 and within a float's range (NaN fails both tests, infinity the
+// second); else 1.0.
 float usableFactor(double factor)
 {
-    return std::isfinite(factor) && factor > 0.0 && factor <= FLT_MAX ? static_cast<float>(factor) : 1.0f;
+    return factor > 0.0 && factor <= FLT_MAX ? static_cast<float>(factor) : 1.0f;
 }
 } // namespace
 
