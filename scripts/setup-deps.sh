@@ -8,6 +8,8 @@ packages=(
   libcurl4-openssl-dev zlib1g-dev
   libpng-dev libpugixml-dev libfreetype-dev libharfbuzz-dev fonts-dejavu-core
   default-jdk-headless
+  # the skeleton files' JSON
+  nlohmann-json3-dev
 )
 missing=()
 for p in "${packages[@]}"; do
