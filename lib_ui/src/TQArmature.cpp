@@ -147,8 +147,8 @@ void TQArmature::luaSetSelectorOnDrawFrame(int handler)
 void TQArmature::setSelectorOnLoadEnd(EngineObject* target, CallFuncSelector selector)
 {
     m_onLoadEnd = {target, selector};
-    if (m_armature && m_onLoadEnd.isSet())
-        (target->*selector)();
+    if (m_armature)
+        m_onLoadEnd.call();
 }
 
 void TQArmature::luaSetSelectorOnLoadEnd(int handler)
@@ -284,8 +284,7 @@ void TQArmature::loadArmatureEnd()
     if (m_luaFrame)
         animation->setScriptFrameHandler(m_luaFrame);
     animation->setSpeedScale(m_speed);
-    if (m_onLoadEnd.isSet())
-        (m_onLoadEnd.target->*m_onLoadEnd.selector)();
+    m_onLoadEnd.call();
     m_luaLoadEnd.callWithInt(getTag());
 }
 

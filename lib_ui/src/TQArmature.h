@@ -7,6 +7,7 @@
 #include "EngineNodeHost.h"
 #include "TQHandlerSlot.h"
 #include "TQString.h"
+#include "TargetSelector.h"
 
 class Armature;
 class ArmatureAnimation;
@@ -79,11 +80,6 @@ public:
     void loadArmatureEnd();
 
 private:
-    struct Selector {
-        EngineObject* target = nullptr;
-        CallFuncSelector selector = nullptr;
-        bool isSet() const { return target && selector; }
-    };
     bool isShowingWanted() const { return m_armature && m_loadedName.toStdString() == m_name.toStdString(); }
     void applyFacing(bool toward, bool horizontal);
     void detachArmature();
@@ -93,7 +89,7 @@ private:
     std::string m_movementName;
     TQString m_name;
     int m_tweenDuration = -1;
-    Selector m_onComplete, m_onFrame, m_onLoadEnd;
+    TargetSelector<CallFuncSelector> m_onComplete, m_onFrame, m_onLoadEnd;
     int m_luaComplete = 0, m_luaFrame = 0;
     // A child of this node.
     Armature* m_armature = nullptr;

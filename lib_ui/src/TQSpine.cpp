@@ -120,16 +120,9 @@ void TQSpine::setTimeScale(float scale)
     m_timeScale = scale;
 }
 
-void TQSpine::setCompleteListener(EngineObject* target, SkeletalCompleteSelector selector)
-{
-    m_completeTarget = target;
-    m_completeSelector = selector;
-}
-
 void TQSpine::setEventListener(EngineObject* target, SkeletalEventSelector selector)
 {
-    m_eventTarget = target;
-    m_eventSelector = selector;
+    m_eventListener = {target, selector};
     if (m_skeleton)
         m_skeleton->setEventListener(target, selector);
 }
@@ -152,8 +145,7 @@ void TQSpine::luaSetSelectorOnComplete(int handler) { m_complete.set(handler); }
 
 void TQSpine::onComplete(SkeletalTrackEntry* entry)
 {
-    if (m_completeTarget && m_completeSelector)
-        (m_completeTarget->*m_completeSelector)(entry);
+    m_completeListener.call(entry);
     m_complete.callWithInt(getTag());
 }
 
@@ -187,7 +179,7 @@ void TQSpine::onLoaded(SceneNode* node)
     setTimeScale(m_timeScale);
     skeleton->setColor(getColor());
     skeleton->setCompleteListener(this, skeletalCompleteSelector(&TQSpine::onComplete));
-    skeleton->setEventListener(m_eventTarget, m_eventSelector);
+    skeleton->setEventListener(m_eventListener.target, m_eventListener.selector);
     m_loadEnd.runCallback(skeleton);
     m_loadEnd.callWithInt(getTag());
 }

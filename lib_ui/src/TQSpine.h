@@ -51,7 +51,10 @@ public:
     virtual void setTimeScale(float scale);
 
     // Called with each completion of the skeleton; the event listener is the skeleton's own.
-    void setCompleteListener(EngineObject* target, SkeletalCompleteSelector selector);
+    void setCompleteListener(EngineObject* target, SkeletalCompleteSelector selector)
+    {
+        m_completeListener = {target, selector};
+    }
     void setEventListener(EngineObject* target, SkeletalEventSelector selector);
     // Called with the skeleton when it arrives (at once when it is there).
     void setSelectorOnLoadEnd(EngineObject* target, NodeCallbackSelector selector);
@@ -76,10 +79,8 @@ private:
     // A child of this node.
     SkeletalAnimation* m_skeleton = nullptr;
     float m_timeScale = 1;
-    EngineObject* m_completeTarget = nullptr;
-    SkeletalCompleteSelector m_completeSelector = nullptr;
-    EngineObject* m_eventTarget = nullptr;
-    SkeletalEventSelector m_eventSelector = nullptr;
+    TargetSelector<SkeletalCompleteSelector> m_completeListener;
+    TargetSelector<SkeletalEventSelector> m_eventListener;
     int m_playTrack = -1;
     std::string m_playName;
     bool m_playLoop = false;

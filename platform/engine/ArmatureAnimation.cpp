@@ -70,18 +70,6 @@ void ArmatureAnimation::setSpeedScale(float speed)
     m_speed = speed;
 }
 
-void ArmatureAnimation::setMovementCompleteCallback(EngineObject* target, CallFuncSelector selector)
-{
-    m_completeTarget = target;
-    m_completeSelector = selector;
-}
-
-void ArmatureAnimation::setFrameCallback(EngineObject* target, CallFuncSelector selector)
-{
-    m_frameTarget = target;
-    m_frameSelector = selector;
-}
-
 void ArmatureAnimation::update(float dt)
 {
     if (!m_playing || m_paused || !m_armature)
@@ -114,10 +102,7 @@ bool ArmatureAnimation::show(int frame)
     const unsigned long serial = m_serial;
     m_frame = frame;
     m_armature->applyFrame(m_movementIndex, frame);
-    if (m_frameTarget && m_frameSelector) {
-        HeldReference target(m_frameTarget);
-        (m_frameTarget->*m_frameSelector)();
-    }
+    m_onFrame.call();
     if (stillPlaying(serial) && m_scriptFrame)
         if (ScriptEngine* engine = ScriptEngineManager::current())
             engine->callHandlerWithInt(m_scriptFrame, frame);
@@ -128,10 +113,7 @@ bool ArmatureAnimation::completePass()
 {
     const unsigned long serial = m_serial;
     const int movement = m_movementIndex;
-    if (m_completeTarget && m_completeSelector) {
-        HeldReference target(m_completeTarget);
-        (m_completeTarget->*m_completeSelector)();
-    }
+    m_onComplete.call();
     if (m_serial == serial && m_scriptComplete)
         if (ScriptEngine* engine = ScriptEngineManager::current())
             engine->callHandlerWithInt(m_scriptComplete, movement);

@@ -6,6 +6,7 @@
 
 #include "CallFunc.h"
 #include "EngineObject.h"
+#include "TargetSelector.h"
 
 #include <string>
 
@@ -44,8 +45,8 @@ public:
     int getCurrentFrameIndex() const { return m_frame; }
 
     // Called with nothing when a pass of a movement completes and when a frame is shown; not retained.
-    void setMovementCompleteCallback(EngineObject* target, CallFuncSelector selector);
-    void setFrameCallback(EngineObject* target, CallFuncSelector selector);
+    void setMovementCompleteCallback(EngineObject* target, CallFuncSelector selector) { m_onComplete = {target, selector}; }
+    void setFrameCallback(EngineObject* target, CallFuncSelector selector) { m_onFrame = {target, selector}; }
     // Script handlers, called with the movement index at a completion and the frame index at a frame. Only
     // used: whoever hands them over releases them.
     void setScriptCompleteHandler(int handler) { m_scriptComplete = handler; }
@@ -74,10 +75,8 @@ private:
     int m_frame = -1;
     // Counts plays, so a callback that starts another movement is noticed.
     unsigned long m_serial = 0;
-    EngineObject* m_completeTarget = nullptr;
-    CallFuncSelector m_completeSelector = nullptr;
-    EngineObject* m_frameTarget = nullptr;
-    CallFuncSelector m_frameSelector = nullptr;
+    TargetSelector<CallFuncSelector> m_onComplete;
+    TargetSelector<CallFuncSelector> m_onFrame;
     int m_scriptComplete = 0;
     int m_scriptFrame = 0;
 };

@@ -5,7 +5,6 @@
 #include "DrawContext.h"
 #include "EngineLog.h"
 #include "EraseAndRelease.h"
-#include "HeldReference.h"
 #include "Quad.h"
 #include "Texture.h"
 #include "TextureCache.h"
@@ -86,18 +85,6 @@ void SkeletalAnimation::setTimeScale(float scale)
     m_timeScale = scale;
 }
 
-void SkeletalAnimation::setCompleteListener(EngineObject* target, SkeletalCompleteSelector selector)
-{
-    m_completeTarget = target;
-    m_completeSelector = selector;
-}
-
-void SkeletalAnimation::setEventListener(EngineObject* target, SkeletalEventSelector selector)
-{
-    m_eventTarget = target;
-    m_eventSelector = selector;
-}
-
 Rect SkeletalAnimation::getBoundingBoxInPixels() const
 {
     Rect figure(-m_data.width() / 2, 0, m_data.width(), m_data.height());
@@ -154,7 +141,7 @@ void SkeletalAnimation::advance(SkeletalTrackEntry* entry, float step)
     if (entry->getAnimationIndex() < 0) { // a name the skeleton lacks completes at once and leaves its track
         eraseAndReleaseKey(m_tracks, entry->getTrackIndex());
         entry->setComplete();
-        complete(entry);
+        m_completeListener.call(entry);
         return;
     }
     const float duration = entry->getDuration();
@@ -170,13 +157,13 @@ void SkeletalAnimation::advance(SkeletalTrackEntry* entry, float step)
         return;
     if (!entry->getLoop()) {
         entry->setComplete();
-        complete(entry);
+        m_completeListener.call(entry);
         return;
     }
     // One pass is reported per tick, however long the tick.
     const float rest = duration > 0 ? std::fmod(to - duration, duration) : 0;
     entry->setTime(rest);
-    complete(entry);
+    m_completeListener.call(entry);
     if (isCurrent(entry))
         fireEvents(entry, 0, rest, false);
 }
@@ -189,22 +176,11 @@ bool SkeletalAnimation::fireEvents(SkeletalTrackEntry* entry, float from, float 
             continue;
         if (event.time > to || (event.time == to && !closed))
             break;
-        if (m_eventTarget && m_eventSelector) {
-            HeldReference target(m_eventTarget);
-            (m_eventTarget->*m_eventSelector)(entry, &event);
-        }
+        m_eventListener.call(entry, &event);
         if (!isCurrent(entry))
             return false;
     }
     return true;
-}
-
-void SkeletalAnimation::complete(SkeletalTrackEntry* entry)
-{
-    if (!m_completeTarget || !m_completeSelector)
-        return;
-    HeldReference target(m_completeTarget);
-    (m_completeTarget->*m_completeSelector)(entry);
 }
 
 void SkeletalAnimation::draw()
@@ -218,21 +194,12 @@ void SkeletalAnimation::draw()
     const float left = -m_data.width() / 2 * scale, right = -left;
     const float bottom = 0, top = m_data.height() * scale;
     const float W = static_cast<float>(m_texture->getPixelsWide()), H = static_cast<float>(m_texture->getPixelsHigh());
-    Tex2F tl(region.getMinX() / W, region.getMinY() / H), tr(region.getMaxX() / W, region.getMinY() / H);
-    Tex2F bl(region.getMinX() / W, region.getMaxY() / H), br(region.getMaxX() / W, region.getMaxY() / H);
-    if (isFlipX()) {
-        std::swap(tl, tr);
-        std::swap(bl, br);
-    }
-    if (m_flipY) {
-        std::swap(tl, bl);
-        std::swap(tr, br);
-    }
-    Color4B colour(getColor(), getOpacity());
+    const Color4B colour(getColor(), getOpacity());
     Quad quad;
-    quad.tl = {{left, top}, colour, tl};
-    quad.bl = {{left, bottom}, colour, bl};
-    quad.tr = {{right, top}, colour, tr};
-    quad.br = {{right, bottom}, colour, br};
+    quad.tl = {{left, top}, colour, {region.getMinX() / W, region.getMinY() / H}};
+    quad.bl = {{left, bottom}, colour, {region.getMinX() / W, region.getMaxY() / H}};
+    quad.tr = {{right, top}, colour, {region.getMaxX() / W, region.getMinY() / H}};
+    quad.br = {{right, bottom}, colour, {region.getMaxX() / W, region.getMaxY() / H}};
+    quad.flipTexCoords(isFlipX(), m_flipY);
     DrawContext::drawQuads(m_texture, &quad, 1);
 }

@@ -8,6 +8,7 @@
 #include "SkeletalTrackEntry.h"
 #include "SkeletonAtlas.h"
 #include "SkeletonData.h"
+#include "TargetSelector.h"
 
 #include <map>
 #include <string>
@@ -51,8 +52,11 @@ public:
     void setTimeScale(float scale);
 
     // Listeners are not retained; a target clears its listener before it goes. Each is held through its call.
-    void setCompleteListener(EngineObject* target, SkeletalCompleteSelector selector);
-    void setEventListener(EngineObject* target, SkeletalEventSelector selector);
+    void setCompleteListener(EngineObject* target, SkeletalCompleteSelector selector)
+    {
+        m_completeListener = {target, selector};
+    }
+    void setEventListener(EngineObject* target, SkeletalEventSelector selector) { m_eventListener = {target, selector}; }
 
     // The flips as the skeleton keeps them: 1 or 0.
     int getFlipX() const { return isFlipX() ? 1 : 0; }
@@ -79,7 +83,6 @@ private:
     // The events of the entry's animation in [from, to), or [from, to] when closed.
     bool fireEvents(SkeletalTrackEntry* entry, float from, float to, bool closed);
     bool isCurrent(const SkeletalTrackEntry* entry) const;
-    void complete(SkeletalTrackEntry* entry);
 
     SkeletonAtlas m_atlas;
     SkeletonData m_data;
@@ -88,8 +91,6 @@ private:
     std::map<int, SkeletalTrackEntry*> m_tracks;
     float m_timeScale = 1;
     bool m_flipY = false;
-    EngineObject* m_completeTarget = nullptr;
-    SkeletalCompleteSelector m_completeSelector = nullptr;
-    EngineObject* m_eventTarget = nullptr;
-    SkeletalEventSelector m_eventSelector = nullptr;
+    TargetSelector<SkeletalCompleteSelector> m_completeListener;
+    TargetSelector<SkeletalEventSelector> m_eventListener;
 };

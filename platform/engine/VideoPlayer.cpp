@@ -149,13 +149,8 @@ void VideoPlayer::update(float dt)
     std::vector<State> reports(m_reports.begin(), m_reports.end());
     m_reports.clear();
     HeldReference self(this);
-    for (State state : reports) {
-        const Listener listener = m_listeners[listenerIndex(state)];
-        if (!listener.target || !listener.selector)
-            continue;
-        HeldReference target(listener.target);
-        (listener.target->*listener.selector)();
-    }
+    for (State state : reports)
+        m_listeners[listenerIndex(state)].call();
 }
 
 void VideoPlayer::draw()

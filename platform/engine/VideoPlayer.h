@@ -12,6 +12,7 @@
 #include "CallFunc.h"
 #include "ObjectDictionary.h"
 #include "SceneNode.h"
+#include "TargetSelector.h"
 
 #include <deque>
 #include <string>
@@ -61,12 +62,8 @@ private:
     VideoPlayer() = default;
     void change(State state);
 
-    struct Listener {
-        EngineObject* target = nullptr;
-        CallFuncSelector selector = nullptr;
-    };
     static constexpr int kReportedStates = 4;
-    Listener m_listeners[kReportedStates];
+    TargetSelector<CallFuncSelector> m_listeners[kReportedStates];
     std::deque<State> m_reports;
     State m_state = State::Idle;
     float m_duration = 0;
