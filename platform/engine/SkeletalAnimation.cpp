@@ -129,8 +129,10 @@ void SkeletalAnimation::update(float dt)
         track.second->retain();
         entries.push_back(track.second);
     }
+    const bool running = getIsRunning();
     for (SkeletalTrackEntry* entry : entries) {
-        if (isCurrent(entry) && !entry->isComplete())
+        // A skeleton a listener took out of the scene stops with it, as its update does from the next tick.
+        if (isCurrent(entry) && !entry->isComplete() && getIsRunning() == running)
             advance(entry, step);
         entry->release();
     }

@@ -275,8 +275,10 @@ TEST_F(TQArmatureTest, AWidgetRemovedByItsOwnHandlerLeavesTheFigureReportingToNo
     auto* remover = new Remover();
     remover->widget = widget;
     widget->setSelectorOnDrawFrame(remover, callFuncSelector(&Remover::onFrame));
+    widget->retain(); // to look at it afterwards
     director.step(2);
     EXPECT_EQ(widget->getParent(), nullptr);
+    widget->release();
     AutoreleasePool::shared().drain();
     director.step(40);
     remover->release();

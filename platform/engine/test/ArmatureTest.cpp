@@ -281,9 +281,10 @@ TEST_F(ArmatureTest, ACallbackMayRemoveTheArmatureOrStartAnotherMovement)
     EXPECT_EQ(animation->getCurrentMovementID(), "idle");
     observer.onFrameDo = nullptr;
     observer.onCompleteDo = [armature] { armature->removeFromParentAndCleanup(true); };
+    armature->retain(); // to look at it afterwards
     director.step(10);
     EXPECT_EQ(armature->getParent(), nullptr);
-    AutoreleasePool::shared().drain();
+    armature->release();
     director.step(3);
 }
 

@@ -156,6 +156,7 @@ TEST_F(ParticleSystemTest, TheCountBoundsTheLivingAndTheBurstEndsAfterDurationAn
 {
     ParticleSystem* system = running(with("rate", "<real>6000</real>"));
     system->setAutoRemoveOnFinish(true);
+    system->retain(); // to look at it once it has left
     director.step();
     EXPECT_EQ(system->getParticleCount(), 20);
     director.step(43); // 0.7333 s
@@ -165,4 +166,5 @@ TEST_F(ParticleSystemTest, TheCountBoundsTheLivingAndTheBurstEndsAfterDurationAn
     EXPECT_TRUE(system->isFinished());
     EXPECT_EQ(system->getParticleCount(), 0);
     EXPECT_EQ(system->getParent(), nullptr);
+    system->release();
 }

@@ -196,9 +196,11 @@ TEST_F(SkeletalAnimationTest, ListenersMayReplaceTheAnimationOrRemoveTheSkeleton
     listener.onCompleteDo = [skeleton](SkeletalTrackEntry*) { skeleton->removeFromParentAndCleanup(true); };
     skeleton->setAnimation(0, "idle", false);
     skeleton->setAnimation(1, "idle", false);
+    skeleton->retain(); // to look at it afterwards
     director.step(10);
     EXPECT_EQ(skeleton->getParent(), nullptr);
-    EXPECT_EQ(listener.log.front(), "complete idle");
+    EXPECT_EQ(listener.log, std::vector<std::string>{"complete idle"}); // the second track went with it
+    skeleton->release();
 }
 
 TEST_F(SkeletalAnimationTest, FlipsReadAsOneOrZeroAndMirrorTheDrawnRegion)
