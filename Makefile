@@ -4,11 +4,15 @@ CMAKE_FLAGS ?=
 # Warnings are errors in the test builds; WERROR=OFF lets a local build through while iterating.
 WERROR ?= ON
 HOST_ARGS ?=
+# `make fuzz`: how long each fuzz target runs, and how many run at once.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(JOBS)
 # The demo run: a click on the pushed window's first button, then a drag of its coin, held for the screenshot.
 DEMO_ARGS ?= --frames 80 --touch 36,began,467,507 --touch 38,ended,467,507 --touch 44,began,835,377 \
 	--touch 50,moved,760,320 --touch 56,moved,700,270 --touch 62,moved,640,240 --screenshot build/demo.png
 
-.PHONY: deps build build-asan build-tsan test test-normal test-asan tsan demo bench clean
+.PHONY: deps deps-arm64 build build-asan build-tsan build-arm64 build-arm64-asan test test-normal test-asan tsan fuzz arm64 \
+	demo bench clean
 
 deps:
 	@scripts/setup-deps.sh
@@ -38,13 +42,47 @@ test: test-normal test-asan
 tsan: build-tsan
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 300 -L threads
 
+# Every fuzz target under libFuzzer (clang, ASan+UBSan) for FUZZ_SECONDS from its seed corpus; fails on any
+# crash, leak or undefined behaviour. Not part of `make test`, which replays the corpora.
+fuzz:
+	@scripts/setup-deps.sh fuzz
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DQEL_FUZZ=ON -DQEL_FUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target qel_fuzz
+	cd build-fuzz && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(FUZZ_JOBS) -L fuzz-run
+
+# The library, the tools and the tests cross-built for 64-bit ARM (Debian's cross compiler, the arm64 multiarch
+# libraries), normal and ASan+UBSan; CTest runs the tests under qemu-user, without the ones
+# that start a Java VM. LeakSanitizer cannot run under qemu-user (also not while the build lists the tests).
+ARM64_CMAKE = -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DQEL_WERROR=$(WERROR) \
+	-DQEL_TOLUA_LIBRARY=$(CURDIR)/build-arm64-deps/libtolua++5.1.a
+ARM64_ASAN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+deps-arm64:
+	@scripts/setup-deps.sh --arm64 build-arm64-deps
+
+build-arm64: deps-arm64
+	cmake -S . -B build-arm64 $(ARM64_CMAKE) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-arm64 -j $(JOBS)
+
+build-arm64-asan: deps-arm64
+	cmake -S . -B build-arm64-asan $(ARM64_CMAKE) -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=address $(CMAKE_FLAGS) >/dev/null
+	$(ARM64_ASAN_ENV) cmake --build build-arm64-asan -j $(JOBS)
+
+arm64: build-arm64 build-arm64-asan
+	cd build-arm64 && ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd build-arm64-asan && $(ARM64_ASAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 -LE no-sanitizer
+
 demo: build
 	build/host/qelhost $(DEMO_ARGS) $(HOST_ARGS)
 
-bench: deps
+# Benchmarks in a release build; each exits non-zero when one of its limits breaks. pixman is a benchmark-only
+# dependency (the renderer's yardstick). QEL_BENCH_IMPOSSIBLE_LIMITS=1 makes every limit unmeetable.
+bench:
+	@scripts/setup-deps.sh bench
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQEL_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf build build-asan build-tsan build-bench
+	rm -rf build build-asan build-tsan build-bench build-fuzz build-arm64 build-arm64-asan build-arm64-deps

@@ -5,7 +5,8 @@
 # STATIC makes a static library even while the folder has no sources of its own (generated sources
 # are added to it afterwards).
 #
-# Every test case runs in its own process (gtest_discover_tests), so singletons start fresh.
+# Every test case runs in its own process (gtest_discover_tests), so singletons start fresh. Each fuzz/<Name>.cpp
+# of the folder is a fuzz target of the library (qel_module_fuzz).
 function(qel_module)
   cmake_parse_arguments(M "STATIC" "NAME" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
@@ -20,6 +21,52 @@ function(qel_module)
     target_link_libraries(${M_NAME} INTERFACE ${M_DEPS})
   endif()
   qel_module_tests(${M_NAME} DEPS ${M_NAME} ${M_TEST_DEPS} LABELS ${M_TEST_LABELS})
+  qel_module_fuzz(${M_NAME})
+endfunction()
+
+# qel_module_fuzz(<library>): every fuzz/<Name>.cpp of the folder defines LLVMFuzzerTestOneInput and links only
+# the library; its seed corpus is fuzz/corpus/<Name>/. In the fuzz build (QEL_FUZZ, clang) it becomes the
+# libFuzzer program <library>_fuzz_<Name>, part of the target qel_fuzz and registered as a test (label
+# fuzz-run) that fuzzes for QEL_FUZZ_SECONDS from the seeds, with the words of fuzz/<Name>.dict (libFuzzer's
+# dictionary form) when the folder has one. In every other build it becomes a replay program that runs the
+# target once over each seed, registered as a test (label fuzz), so a crash whose input joined the corpus
+# stays fixed.
+function(qel_module_fuzz LIBRARY)
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
+  foreach(_source IN LISTS _sources)
+    get_filename_component(_name ${_source} NAME_WE)
+    set(_target ${LIBRARY}_fuzz_${_name})
+    set(_seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${_name})
+    if(QEL_FUZZ)
+      add_executable(${_target} ${_source})
+      target_link_options(${_target} PRIVATE -fsanitize=fuzzer)
+      if(NOT TARGET qel_fuzz)
+        add_custom_target(qel_fuzz)
+      endif()
+      add_dependencies(qel_fuzz ${_target})
+      # What the run finds goes to the build folder; the seeds in the repository change only by hand. Targets
+      # bound their inputs, so one allocation of more than 512 MB is a finding, not a large input.
+      set(_found ${CMAKE_CURRENT_BINARY_DIR}/fuzz/${_name})
+      file(MAKE_DIRECTORY ${_found}/corpus)
+      set(_dictionary)
+      if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${_name}.dict)
+        set(_dictionary -dict=${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${_name}.dict)
+      endif()
+      add_test(NAME ${_target} COMMAND ${_target} -max_total_time=${QEL_FUZZ_SECONDS} -timeout=10
+               -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix=${_found}/ ${_dictionary}
+               ${_found}/corpus ${_seeds})
+      # libFuzzer stops at the time given; the margin covers loading the corpus and a crash report.
+      math(EXPR _timeout "${QEL_FUZZ_SECONDS} + 300")
+      set_tests_properties(${_target} PROPERTIES LABELS fuzz-run TIMEOUT ${_timeout})
+    else()
+      add_executable(${_target} ${_source} ${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzReplayMain.cpp)
+      add_test(NAME ${_target} COMMAND ${_target} ${_seeds})
+      set_tests_properties(${_target} PROPERTIES LABELS "fuzz;${LIBRARY}")
+    endif()
+    target_link_libraries(${_target} PRIVATE ${LIBRARY})
+    # The targets' header-only helpers: a quiet engine log, a scratch folder for parsers that read files.
+    target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz)
+  endforeach()
 endfunction()
 
 # qel_module_tests(<name> DEPS <libs...> [LABELS <labels...>]): the test executable <name>_tests from test/*.cpp,
@@ -32,7 +79,7 @@ function(qel_module_tests NAME)
     _qel_test_executable(${NAME}_tests "${_tests}" "${T_DEPS}" "${NAME};${T_LABELS}")
   endif()
   file(GLOB _jvm_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/jvm/*.cpp)
-  if(_jvm_tests)
+  if(_jvm_tests AND QEL_JVM)
     # Not the folder's own labels: a VM never runs under a sanitizer, also not under `make tsan` (label threads).
     _qel_test_executable(${NAME}_jvm_tests "${_jvm_tests}" "${T_DEPS};qel_test_jvm" "${NAME};jvm;no-sanitizer")
   endif()

@@ -7,7 +7,9 @@
 # which tolua++5.1 turns into <package>.cpp with the generator hooks of platform/lua/ToluaHooks.lua;
 # the source is added to <target>. An ORDER file lists one .pkg path a line, relative to the source
 # root; blank lines and lines starting with '#' are skipped. The generated files are build products.
+# The generator runs on the build machine; a cross build names its target's runtime in QEL_TOLUA_LIBRARY.
 find_program(QEL_TOLUA tolua++5.1 REQUIRED)
+set(QEL_TOLUA_LIBRARY /usr/lib/libtolua++5.1.a CACHE FILEPATH "The tolua++ runtime archive the bindings link")
 set(QEL_TOLUA_HOOKS ${CMAKE_CURRENT_LIST_DIR}/../platform/lua/ToluaHooks.lua)
 set(QEL_TOLUA_JOIN ${CMAKE_CURRENT_LIST_DIR}/ToluaJoin.cmake)
 

@@ -42,8 +42,8 @@ std::string HostOptions::usage(const std::string& program)
 {
     return "usage: " + program +
            " [--size WxH] [--content-scale N] [--frames N] [--resources DIR] [--store DIR] [--log FILE]"
-           " [--screenshot FILE] [--touch FRAME,began|moved|ended|cancelled,X,Y] [--type FRAME,TEXT]"
-           " [--delete FRAME]";
+           " [--screenshot FILE] [--obb FILE] [--touch FRAME,began|moved|ended|cancelled,X,Y]"
+           " [--type FRAME,TEXT] [--delete FRAME]";
 }
 
 bool HostOptions::fail(const std::string& message)
@@ -56,8 +56,9 @@ bool HostOptions::parse(int argc, const char* const argv[])
 {
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
-        static const char* const kFlags[] = {"--size", "--content-scale", "--frames", "--resources", "--store",
-                                             "--log",  "--screenshot",    "--touch",  "--type",      "--delete"};
+        static const char* const kFlags[] = {"--size", "--content-scale", "--frames", "--resources",
+                                             "--store", "--log", "--screenshot", "--obb",
+                                             "--touch", "--type", "--delete"};
         if (std::find(std::begin(kFlags), std::end(kFlags), flag) == std::end(kFlags))
             return fail("unknown flag: " + flag);
         if (i + 1 >= argc)
@@ -78,6 +79,8 @@ bool HostOptions::parse(int argc, const char* const argv[])
             m_logFile = value;
         } else if (flag == "--screenshot") {
             m_screenshot = value;
+        } else if (flag == "--obb") {
+            m_obb = value;
         } else if (flag == "--touch") {
             ok = parseTouch(value);
         } else if (flag == "--type") {

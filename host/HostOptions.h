@@ -1,5 +1,5 @@
-// The host's command line: window size, content scale, frame count, folders and files for later layers, and
-// input to replay (touches, typing, the delete key) at given frames.
+// The host's command line: window size, content scale, frame count, folders and files for later layers, the
+// expansion file, and input to replay (touches, typing, the delete key) at given frames.
 #pragma once
 
 #include "Geometry.h"
@@ -33,6 +33,8 @@ public:
     const std::string& store() const { return m_store; }
     const std::string& logFile() const { return m_logFile; }
     const std::string& screenshot() const { return m_screenshot; }
+    // The expansion file the first start unpacks (empty: none).
+    const std::string& obb() const { return m_obb; }
     const std::vector<InputStep>& input() const { return m_input; }
 
 private:
@@ -49,6 +51,7 @@ private:
     std::string m_store;
     std::string m_logFile;
     std::string m_screenshot;
+    std::string m_obb;
     std::vector<InputStep> m_input;
     std::string m_error;
 };

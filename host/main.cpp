@@ -9,6 +9,7 @@
 #include "DemoPicture.h"
 #include "DemoScroll.h"
 #include "DemoStack.h"
+#include "DemoWidgets.h"
 #include "Director.h"
 #include "EngineLog.h"
 #include "GLView.h"
@@ -20,6 +21,7 @@
 #include "TQBaseScene.h"
 #include "TQDragNode.h"
 #include "TQPath.h"
+#include "TQZip.h"
 
 #include <cstdio>
 #include <fstream>
@@ -43,6 +45,9 @@ public:
             return false;
         if (DemoPicture* picture = DemoPicture::create())
             scene->addChild(picture);
+        // The images, batched and not, the digit nodes and the progress bars.
+        if (DemoWidgets* widgets = DemoWidgets::create())
+            scene->addChild(widgets);
         m_layer = DemoLayer::create();
         scene->addChild(m_layer);
         // Buttons click with their sound from here on.
@@ -133,6 +138,7 @@ int main(int argc, char** argv)
     }
     installLog(options.logFile());
     installFolders(options);
+    TQEngine::TQZip::setExpansionFile(options.obb());
     // The Android side first, as on a phone: the VM with the game's Java classes, then the library's entry points.
     if (!AndroidStartup::start(JavaVirtualMachine::start(QEL_PLATFORM_JAR, {}))) {
         std::fprintf(stderr, "host: the Java side did not start\n");

@@ -5,6 +5,7 @@
 #include "Director.h"
 #include "EngineLog.h"
 #include "FrameListener.h"
+#include "SaturatingCast.h"
 #include "ScriptEngine.h"
 #include "ScriptEngineManager.h"
 #include "SharedInstance.h"
@@ -20,8 +21,6 @@
 
 #include <lua.hpp>
 
-#include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
@@ -169,15 +168,7 @@ Global* Global::getSingleton() { return SharedInstance<Global, SingletonPolicy, 
 
 int Global::fontSizeMake(int n)
 {
-    const float size = engineScale() * static_cast<float>(n) * uiScale().y;
-    if (std::isnan(size))
-        return 0;
-    // INT_MAX is not a float; 2^31 is the first value past the range.
-    if (size >= 2147483648.0f)
-        return INT_MAX;
-    if (size <= -2147483648.0f)
-        return INT_MIN;
-    return static_cast<int>(size);
+    return saturatingCast<int>(engineScale() * static_cast<float>(n) * uiScale().y);
 }
 
 float Global::engineScale()

@@ -1,13 +1,19 @@
 // The MD5 digest of RFC 1321, used on the stack to name the data files by the digest of a logical name.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
+struct evp_md_ctx_st;
+
+// Computes through libcrypto. Where libcrypto offers no MD5 (a FIPS-only configuration) the digest stays
+// empty, with a log line, rather than being a wrong one.
 class Md5 {
 public:
     Md5();
+    ~Md5();
+    Md5(const Md5&) = delete;
+    Md5& operator=(const Md5&) = delete;
     // Starts a new digest on an existing object.
     void init();
 
@@ -28,17 +34,11 @@ public:
     std::string rawDigest() const;
 
 private:
-    void transform(const unsigned char block[64]);
-    // Words to little-endian bytes and back.
-    static void encode(unsigned char* output, const uint32_t* input, unsigned int length);
-    static void decode(uint32_t* output, const unsigned char* input, unsigned int length);
-    static void memcpy(unsigned char* output, const unsigned char* input, unsigned int length);
-    static void memset(unsigned char* output, unsigned char value, unsigned int length);
+    void fail(const char* step);
 
-    uint32_t m_state[4];
-    // The message length in bits: low word, high word.
-    uint32_t m_count[2];
-    unsigned char m_buffer[64];
-    unsigned char m_digest[16];
+    evp_md_ctx_st* m_context;
+    // Empty until finalized, and when libcrypto failed.
+    std::string m_digest;
     bool m_finalized;
+    bool m_failed;
 };

@@ -67,9 +67,11 @@ void TQLogger::writeLine(bool levelAllows, const char* tag, const char* format, 
     get_curr_time();
     if (!m_file || !levelAllows)
         return;
+    if (!format)
+        format = "";
     va_list copy;
     va_copy(copy, values);
-    int needed = std::vsnprintf(m_lineBuffer, kLineBufferSize, format ? format : "", values);
+    int needed = std::vsnprintf(m_lineBuffer, kLineBufferSize, format, values);
     std::string longMessage;
     const char* message = m_lineBuffer;
     if (needed < 0) {

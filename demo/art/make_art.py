@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Draws the demo's small pictures into demo/res: a hero, a coin, two ground tiles, a nine-patch frame, the
 window skins (close and back buttons, the window frame, the title bar), the scroll box's sliders and page
-dots, and the pictures of the figure demo (the walking skeleton, the knight armature's sheet, the video's still)."""
+dots, the 24 digit fonts, the progress-bar pieces, a sprite sheet with a rotated and a trimmed frame, and the pictures
+of the figure demo (the walking skeleton, the knight armature's sheet, the video's still)."""
 import math
+import plistlib
 import sys
 from pathlib import Path
 
@@ -114,6 +116,143 @@ def write_scroll_art():
     write_png(RES / "kernal" / "page-current.png", 14, 14, page_dot(7, (250, 220, 120)))
 
 
+# Digit fonts: glyphs 0-9, '+', '-', '/', '%', ':' side by side in 14x22 columns, seven-segment style.
+DIGIT_W, DIGIT_H = 14, 22
+SEGMENTS = {  # a top, b top right, c bottom right, d bottom, e bottom left, f top left, g middle
+    0: "abcdef", 1: "bc", 2: "abdeg", 3: "abcdg", 4: "bcfg", 5: "acdfg", 6: "acdefg", 7: "abc", 8: "abcdefg",
+    9: "abcdfg",
+}
+
+
+def digit_columns(font):
+    """The glyph columns of each font, as the digit node cuts them."""
+    if font in (7, 10, 14, 18, 20, 21):
+        return 10
+    if font in (12, 13, 17):
+        return 13
+    return {4: 14, 19: 15}.get(font, 12)
+
+
+def glyph_on(index, x, y):
+    """Whether pixel (x, y) of a 14x22 cell is ink for the glyph index."""
+    mid = DIGIT_H // 2
+    if index < 10:
+        on = SEGMENTS[index]
+        horizontal = 3 <= x <= 10
+        return ((("a" in on) and y <= 2 and horizontal) or (("g" in on) and mid - 1 <= y <= mid + 1 and horizontal)
+                or (("d" in on) and y >= DIGIT_H - 3 and horizontal)
+                or (("f" in on) and 1 <= x <= 3 and 2 <= y <= mid) or (("b" in on) and 10 <= x <= 12 and 2 <= y <= mid)
+                or (("e" in on) and 1 <= x <= 3 and mid <= y <= DIGIT_H - 3)
+                or (("c" in on) and 10 <= x <= 12 and mid <= y <= DIGIT_H - 3))
+    dx, dy = x - 6.5, y - mid
+    if index == 10:  # +
+        return (abs(dy) <= 1 and abs(dx) <= 5) or (abs(dx) <= 1 and abs(dy) <= 5)
+    if index == 11:  # -
+        return abs(dy) <= 1 and abs(dx) <= 5
+    if index == 12:  # /
+        return abs(dx + dy * 0.5) <= 1.5 and abs(dy) <= 9
+    if index == 13:  # %
+        return abs(dx + dy * 0.5) <= 1.2 and abs(dy) <= 9 or math.hypot(x - 3, y - 5) < 2.5 or \
+            math.hypot(x - 10, y - 16) < 2.5
+    return abs(dx) <= 1.5 and (abs(dy - 5) <= 1.5 or abs(dy + 5) <= 1.5)  # :
+
+
+def digit_font(font):
+    hue = font / 24.0
+    ink = tuple(int(255 * (0.55 + 0.45 * math.cos(2 * math.pi * (hue + k / 3.0)))) for k in range(3))
+
+    def pixel(x, y):
+        index, cx = divmod(x, DIGIT_W)
+        if glyph_on(index, cx, y):
+            return ink + (255,)
+        return (0, 0, 0, 0)
+    return pixel
+
+
+def bar_piece(colour, height, cap):
+    """A bar piece of the colour, shaded top to bottom; cap is 'left', 'right' or None for the middle."""
+    def pixel(x, y):
+        shade = 1.15 - 0.5 * y / height
+        rgb = tuple(min(255, int(c * shade)) for c in colour)
+        r = height / 2
+        if cap == "left":
+            return rgb + (int(255 * disc(r, r, r, x, y)) if x < r else 255,)
+        if cap == "right":
+            return rgb + (int(255 * disc(0, r, r, x, y)),)
+        return rgb + (255,)
+    return pixel
+
+
+def track_left(x, y):
+    # The track's left end, matching the title bar's middle and right pieces that look 5 shares.
+    return (60 + 2 * y, 90 + 2 * y, 150, int(230 * disc(20, 20, 20, x, y)) if x < 20 else 230)
+
+
+# The demo sheet: a trimmed gem, a sword stored turned a quarter clockwise, and a shield.
+SHEET_FRAMES = {
+    # name: (x, y, width, height upright, rotated, source size, trimmed offset)
+    "gem": (0, 0, 28, 26, False, (48, 48), (10, 12)),
+    "sword": (30, 0, 16, 44, True, (16, 44), (0, 0)),
+    "shield": (0, 28, 32, 36, False, (32, 36), (0, 0)),
+}
+
+
+def gem(x, y):
+    d = abs(x - 13.5) / 14 + abs(y - 12.5) / 13
+    return (90, 220, 200, 255) if d < 0.8 else (40, 140, 170, 255) if d < 1 else (0, 0, 0, 0)
+
+
+def sword(x, y):
+    if 6 <= x < 10 and y < 30:
+        return (220, 225, 235, 255)
+    if 30 <= y < 34:
+        return (200, 160, 60, 255)
+    if 6 <= x < 10 and y >= 34:
+        return (110, 70, 40, 255)
+    return (0, 0, 0, 0)
+
+
+def shield(x, y):
+    inside = disc(16, 14, 16, x, y) if y < 14 else (1.0 if abs(x - 15.5) < 16 - (y - 14) * 0.6 else 0.0)
+    cross = abs(x - 15.5) < 3 or abs(y - 14) < 3
+    return ((230, 200, 80) if cross else (160, 40, 40)) + (int(255 * inside),)
+
+
+def sheet_picture(x, y):
+    pictures = {"gem": gem, "sword": sword, "shield": shield}
+    for name, (fx, fy, w, h, rotated, _, _) in SHEET_FRAMES.items():
+        if rotated:  # stored turned clockwise: h wide, w high
+            if fx <= x < fx + h and fy <= y < fy + w:
+                return pictures[name](y - fy, h - 1 - (x - fx))
+        elif fx <= x < fx + w and fy <= y < fy + h:
+            return pictures[name](x - fx, y - fy)
+    return (0, 0, 0, 0)
+
+
+def demo_sheet():
+    frames = {}
+    for name, (x, y, w, h, rotated, source, offset) in SHEET_FRAMES.items():
+        centre = (offset[0] + w / 2 - source[0] / 2, source[1] / 2 - offset[1] - h / 2)
+        frames[name + ".png"] = {"frame": "{{%d,%d},{%d,%d}}" % (x, y, w, h), "rotated": rotated,
+                                 "offset": "{%g,%g}" % centre, "sourceSize": "{%d,%d}" % source,
+                                 "sourceColorRect": "{{%d,%d},{%d,%d}}" % (offset + (w, h))}
+    root = {"frames": frames, "metadata": {"format": 2, "textureFileName": "demo.png", "size": "{80,64}"}}
+    (RES / "common" / "ui" / "plist").mkdir(parents=True, exist_ok=True)
+    (RES / "common" / "ui" / "plist" / "demo.plist").write_bytes(plistlib.dumps(root, fmt=plistlib.FMT_XML))
+    write_png(RES / "common" / "ui" / "img" / "demo.png", 80, 64, sheet_picture)
+
+
+def widget_art():
+    for font in range(24):
+        write_png(RES / "kernal" / ("digit%d.png" % font), DIGIT_W * digit_columns(font), DIGIT_H, digit_font(font))
+    write_png(RES / "kernal" / "bar5-left.png", 20, 40, track_left)
+    for look, colour in ((1, (70, 200, 90)), (2, (230, 180, 60))):
+        for cap, width in (("left", 14), (None, 1), ("right", 14)):
+            name = "bar%d-%s.png" % (look, cap or "mid")
+            write_png(RES / "kernal" / name, width, 28, bar_piece(colour, 28, cap))
+    demo_sheet()
+
+
 # The figure demo: a skeleton walking in two frames, an armature knight with a body and a sword, a video still.
 def walker(x, y):
     """Two 32x48 frames side by side: a head, a body and legs apart (left frame) or together (right frame)."""
@@ -183,4 +322,5 @@ if __name__ == "__main__":
     write_png(RES / "kernal" / "bar5-mid.png", 8, 40, bar_middle)
     write_png(RES / "kernal" / "bar5-right.png", 20, 40, bar_right)
     write_scroll_art()
+    widget_art()
     write_figure_art()

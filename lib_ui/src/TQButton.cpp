@@ -42,8 +42,6 @@ const Color4B kPressedUnderline(255, 255, 0, 122);
 
 float contentScale() { return Director::sharedDirector()->getContentScaleFactor(); }
 float uiScaleFactor() { return uiScale().x; }
-// Pictures are drawn at half the UI scale, in pixels.
-float pictureScale() { return uiScaleFactor() * 0.5f * contentScale(); }
 
 Color4B halved(const Color4B& c)
 {
@@ -167,7 +165,7 @@ void TQButton::setTitle(const char* file, const Rect& rect)
     if (!texture)
         return;
     texture->setAntiAliasTexParameters();
-    float k = pictureScale();
+    float k = artScale();
     m_titleTile = newTile(texture, inPixels(rect), k);
     m_titleColor = kOpaqueWhite;
     setContentSize(hasBackground() ? getContentSize() : Size(rect.size.width * k, rect.size.height * k));
@@ -210,7 +208,7 @@ void TQButton::loadImageTile(TQTile*& tile, const char* file, const Rect& rect)
     if (!texture)
         return;
     texture->setAntiAliasTexParameters();
-    float k = pictureScale();
+    float k = artScale();
     Rect texels = inPixels(rect);
     tile = newTile(texture, texels, k);
     setContentSize(Size(rect.size.width * k, rect.size.height * k));

@@ -2,6 +2,7 @@
 #include "TQDragNode.h"
 
 #include "Director.h"
+#include "SaturatingCast.h"
 #include "ScaleTo.h"
 #include "TQBaseScene.h"
 #include "TQDetectLogObject.h"
@@ -187,7 +188,7 @@ void TQDragNode::drop()
     }
     if (m_delegate)
         m_delegate->onDragEnd(this, dropPoint);
-    m_dragEnd.callWithThreeInts(getTag(), static_cast<int>(dropPoint.x), static_cast<int>(dropPoint.y));
+    m_dragEnd.callWithThreeInts(getTag(), saturatingCast<int>(dropPoint.x), saturatingCast<int>(dropPoint.y));
     release();
 }
 

@@ -25,3 +25,5 @@ Point uiScale()
     }
     return Point(s, s);
 }
+
+float artScale() { return uiScale().x * 0.5f * Director::sharedDirector()->getContentScaleFactor(); }

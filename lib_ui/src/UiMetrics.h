@@ -7,5 +7,8 @@
 // window and kept for the process. Design units become points by multiplying with s * 750 / 640.
 Point uiScale();
 
+// The art scale: texture pixels to drawn pixels, uiScale × 0.5 × the content scale factor.
+float artScale();
+
 // The font every widget names when its caller names none.
 constexpr const char* kDefaultFontName = "ArialRoundedMTBold";

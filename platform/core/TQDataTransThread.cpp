@@ -76,7 +76,7 @@ bool TQDataTransThread::connect(const char* host, unsigned short port)
         return false;
     stop();
     delete m_tcpClient;
-    m_tcpClient = new TQTcpClient();
+    m_tcpClient = new TQTcpClient(m_resolver);
     m_host = host;
     m_port = port;
     {

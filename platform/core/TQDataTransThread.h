@@ -3,6 +3,7 @@
 
 #include "EngineObject.h"
 #include "TQString.h"
+#include "TQTcpClient.h"
 
 #include <atomic>
 #include <deque>
@@ -13,7 +14,6 @@
 
 class TQDataTransStream;
 class TQMessageCenter;
-class TQTcpClient;
 
 // Its public operations and members belong to the engine thread. The thread itself touches only the
 // socket, the outgoing queue (under its mutex), the message centre's inbox and the atomic flags, so the
@@ -40,6 +40,9 @@ public:
     bool isRunning() const { return m_running.load(std::memory_order_acquire); }
     // Ends the link and joins the thread; what the socket takes at once of the queue is still sent.
     void stop();
+    // How the next `connect` turns its host into addresses (the system's resolver until set); the
+    // connection thread calls it.
+    void setResolver(TQTcpClient::Resolver resolver) { m_resolver = std::move(resolver); }
 
     TQString m_host;
     unsigned short m_port = 0;
@@ -54,6 +57,7 @@ private:
     void takeQueued();
 
     TQMessageCenter* m_center;
+    TQTcpClient::Resolver m_resolver = TQTcpClient::systemResolve;
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stopRequested{false};

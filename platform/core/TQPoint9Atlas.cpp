@@ -64,7 +64,9 @@ bool TQPoint9Atlas::initWithFile(const char* png, const char* txt)
     Texture* texture = TextureCache::sharedTextureCache()->addImage(png);
     if (!texture)
         return false;
-    if (insets.left + insets.right > texture->getPixelsWide() || insets.top + insets.bottom > texture->getPixelsHigh()) {
+    // Summed in 64 bits: two entries near the int limit must not wrap round to a width that fits.
+    const auto span = [](int first, int second) { return static_cast<long long>(first) + second; };
+    if (span(insets.left, insets.right) > texture->getPixelsWide() || span(insets.top, insets.bottom) > texture->getPixelsHigh()) {
         EngineLog::log("TQPoint9Atlas: the layout %s does not fit %s", txt, png);
         return false;
     }

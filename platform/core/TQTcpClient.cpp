@@ -18,33 +18,61 @@ void TQTcpClient::fail(const std::string& what)
     m_lastError = what + ": " + std::strerror(errno);
 }
 
+std::vector<std::string> TQTcpClient::systemResolve(const std::string& host, std::string& error)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int resolved = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (resolved != 0) {
+        error = gai_strerror(resolved);
+        return {};
+    }
+    std::vector<std::string> addresses;
+    for (addrinfo* at = found; at; at = at->ai_next) {
+        char numeric[NI_MAXHOST];
+        if (getnameinfo(at->ai_addr, at->ai_addrlen, numeric, sizeof numeric, nullptr, 0, NI_NUMERICHOST) == 0)
+            addresses.push_back(numeric);
+    }
+    freeaddrinfo(found);
+    if (addresses.empty())
+        error = "no address";
+    return addresses;
+}
+
 TQTcpClient::ConnectResult TQTcpClient::connect(const std::string& host, unsigned short port, int timeoutMs,
                                                 int cancelFd)
 {
     close();
+    std::string why;
+    const std::vector<std::string> numeric = m_resolver ? m_resolver(host, why) : std::vector<std::string>();
+    if (numeric.empty()) {
+        m_lastError = "cannot resolve " + host + ": " + (why.empty() ? "no address" : why);
+        return ConnectResult::Failed;
+    }
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* addresses = nullptr;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
     const std::string service = std::to_string(port);
-    const int resolved = getaddrinfo(host.c_str(), service.c_str(), &hints, &addresses);
-    if (resolved != 0) {
-        m_lastError = "cannot resolve " + host + ": " + gai_strerror(resolved);
-        return ConnectResult::Failed;
-    }
     ConnectResult result = ConnectResult::Failed;
-    for (addrinfo* at = addresses; at && result == ConnectResult::Failed; at = at->ai_next) {
-        m_fd = socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, at->ai_protocol);
-        if (m_fd < 0) {
-            fail("socket");
+    for (auto address = numeric.begin(); address != numeric.end() && result == ConnectResult::Failed; ++address) {
+        addrinfo* at = nullptr;
+        const int parsed = getaddrinfo(address->c_str(), service.c_str(), &hints, &at);
+        if (parsed != 0) {
+            m_lastError = "address " + *address + " of " + host + ": " + gai_strerror(parsed);
             continue;
         }
-        result = connectAddress(at->ai_addr, at->ai_addrlen, timeoutMs, cancelFd);
+        m_fd = socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, at->ai_protocol);
+        if (m_fd < 0)
+            fail("socket");
+        else
+            result = connectAddress(at->ai_addr, at->ai_addrlen, timeoutMs, cancelFd);
+        freeaddrinfo(at);
         if (result != ConnectResult::Connected)
             close();
     }
-    freeaddrinfo(addresses);
     if (result == ConnectResult::Connected) {
         const int on = 1;
         setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);

@@ -3,19 +3,27 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 // Every operation but `connected` belongs to the one thread that drives the socket; `connected`
 // may be read from any thread.
 class TQTcpClient {
 public:
-    TQTcpClient() = default;
+    // Turns a host name into the numeric addresses to try, in order; none, with the reason in `error`,
+    // when the name does not resolve. Called on the thread that connects.
+    using Resolver = std::function<std::vector<std::string>(const std::string& host, std::string& error)>;
+    // The system's resolver (getaddrinfo); a numeric host answers itself without a lookup.
+    static std::vector<std::string> systemResolve(const std::string& host, std::string& error);
+
+    explicit TQTcpClient(Resolver resolver = systemResolve) : m_resolver(std::move(resolver)) {}
     ~TQTcpClient();
     TQTcpClient(const TQTcpClient&) = delete;
     TQTcpClient& operator=(const TQTcpClient&) = delete;
 
     enum class ConnectResult { Connected, Failed, Cancelled };
-    // Tries each address the host resolves to until one answers within the timeout. A readable
+    // Tries each address the resolver gives for the host until one answers within the timeout. A readable
     // `cancelFd` cancels the attempt (the thread's wake-up pipe); -1 waits for the socket alone.
     ConnectResult connect(const std::string& host, unsigned short port, int timeoutMs, int cancelFd);
 
@@ -38,6 +46,7 @@ private:
     ConnectResult connectAddress(const void* address, unsigned int addressLength, int timeoutMs, int cancelFd);
     void fail(const std::string& what);
 
+    Resolver m_resolver;
     int m_fd = -1;
     std::atomic<bool> m_connected{false};
     std::string m_lastError;

@@ -27,6 +27,14 @@ bool TQTile::flipsX(unsigned int code)
 
 bool TQTile::flipsY(unsigned int code) { return (code & 1) != 0; }
 
+void TQTile::placeCorners(unsigned int code, float x1, float y1, float x2, float y2, Quad& quad)
+{
+    const unsigned char* places = kCorners[code <= 7 ? code : 0];
+    QuadCorner* corners[4] = {&quad.tl, &quad.bl, &quad.tr, &quad.br};
+    for (int i = 0; i < 4; ++i)
+        corners[i]->position = Vertex3F(places[i] & 2 ? x2 : x1, places[i] & 1 ? y2 : y1, 0);
+}
+
 TQTile::~TQTile() { engineSafeRelease(m_texture); }
 
 void TQTile::setTexture(Texture* texture) { engineAssign(m_texture, texture); }
@@ -46,6 +54,7 @@ Quad TQTile::quad() const
     float y1 = flipsY(code) ? m_position.y : m_contentSize.height - m_position.y - size.height;
     float y2 = y1 + size.height;
     Quad q;
+    placeCorners(code, x1, y1, x2, y2, q);
     QuadCorner* corners[4] = {&q.tl, &q.bl, &q.tr, &q.br};
     float W = m_texture ? static_cast<float>(m_texture->getPixelsWide()) : 1;
     float H = m_texture ? static_cast<float>(m_texture->getPixelsHigh()) : 1;
@@ -53,8 +62,6 @@ Quad TQTile::quad() const
     Tex2F tex[4] = {{r.getMinX() / W, r.getMinY() / H}, {r.getMinX() / W, r.getMaxY() / H},
                     {r.getMaxX() / W, r.getMinY() / H}, {r.getMaxX() / W, r.getMaxY() / H}};
     for (int i = 0; i < 4; ++i) {
-        unsigned char place = kCorners[code][i];
-        corners[i]->position = Vertex3F(place & 2 ? x2 : x1, place & 1 ? y2 : y1, 0);
         corners[i]->color = m_color;
         corners[i]->texCoords = tex[i];
     }

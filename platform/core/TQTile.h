@@ -17,6 +17,9 @@ public:
     static bool isTurned(unsigned int code) { return (code & 7) >= 4; }
     static bool flipsX(unsigned int code);
     static bool flipsY(unsigned int code);
+    // Places the quad's four corners (z 0) on the box from (x1, y1) to (x2, y2), y upwards, as the code turns
+    // and flips the picture; colours and texture coordinates are left alone. A code past 7 places as 0.
+    static void placeCorners(unsigned int code, float x1, float y1, float x2, float y2, Quad& quad);
 
     TQTile() = default;
     TQTile(const TQTile&) = delete;

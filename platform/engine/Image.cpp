@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -62,8 +63,40 @@ bool Image::initWithImageData(const void* data, size_t length, int format, int w
     return true;
 }
 
+namespace {
+uint32_t bigEndian32(const uint8_t* at)
+{
+    return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | at[3];
+}
+
+// libpng allocates the length a chunk claims as soon as it has read the chunk's length and type, so a file of a
+// few bytes could make it reserve 2 GB; every chunk up to the end chunk must lie inside the bytes, with its check
+// value. A file that ends inside a chunk's length and type, or is no PNG at all, is left to libpng to report.
+bool chunksLieInside(const uint8_t* bytes, size_t length)
+{
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (length < sizeof signature || std::memcmp(bytes, signature, sizeof signature) != 0)
+        return true;
+    const size_t header = 8, check = 4; // length and type before the data, the check value after it
+    for (size_t at = sizeof signature; length - at >= header;) {
+        const uint64_t chunk = header + uint64_t(bigEndian32(bytes + at)) + check;
+        if (chunk > length - at)
+            return false;
+        const bool end = std::memcmp(bytes + at + 4, "IEND", 4) == 0;
+        at += static_cast<size_t>(chunk);
+        if (end)
+            break;
+    }
+    return true;
+}
+} // namespace
+
 bool Image::decodePng(const void* data, size_t length)
 {
+    if (!chunksLieInside(static_cast<const uint8_t*>(data), length)) {
+        EngineLog::log("Image: PNG data is damaged (a chunk runs past the end of the data)");
+        return false;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -106,12 +139,15 @@ bool Image::initWithImageFile(const std::string& path)
 
 void Image::fill(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
-    for (size_t i = 0; i + 3 < m_pixels.size(); i += 4) {
-        m_pixels[i] = r;
-        m_pixels[i + 1] = g;
-        m_pixels[i + 2] = b;
-        m_pixels[i + 3] = a;
-    }
+    if (m_pixels.size() < 4)
+        return;
+    // One pixel, then the filled part copied onto what follows it, doubling each time.
+    const uint8_t pixel[4] = {r, g, b, a};
+    uint8_t* bytes = m_pixels.data();
+    std::memcpy(bytes, pixel, 4);
+    const size_t total = m_pixels.size() / 4 * 4;
+    for (size_t filled = 4; filled < total; filled *= 2)
+        std::memcpy(bytes + filled, bytes, std::min(filled, total - filled));
 }
 
 Image* Image::copyRegion(int x, int row, int width, int height) const

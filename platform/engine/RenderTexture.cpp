@@ -3,13 +3,15 @@
 
 #include "EngineLog.h"
 #include "PathResolver.h"
+#include "SaturatingCast.h"
 #include "SoftwareRenderer.h"
 
 #include <algorithm>
 #include <memory>
 
 namespace {
-uint8_t channel(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
+// NaN passes the clamp.
+uint8_t channel(float value) { return saturatingCast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 // Where a name may be written: below the store root when relative, inside a root when absolute.
 std::string writablePath(const std::string& name)

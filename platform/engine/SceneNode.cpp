@@ -194,6 +194,7 @@ void SceneNode::detachChild(SceneNode* child, bool cleanup)
     if (child->m_parent == this) {
         child->m_parent = nullptr;
         m_children->removeObject(child);
+        childRemoved(child);
     }
     child->release();
 }
@@ -210,9 +211,12 @@ void SceneNode::removeAllChildrenWithCleanup(bool cleanup)
         for (SceneNode* child : children)
             if (child->m_parent == this)
                 child->cleanup();
+    std::vector<SceneNode*> removed;
     for (SceneNode* child : children)
-        if (child->m_parent == this)
+        if (child->m_parent == this) {
             child->m_parent = nullptr;
+            removed.push_back(child);
+        }
     // One pass keeps whatever the exits attached meanwhile and drops the rest.
     auto* kept = new ObjectArray<SceneNode>();
     for (EngineObject* item : m_children->data())
@@ -220,6 +224,8 @@ void SceneNode::removeAllChildrenWithCleanup(bool cleanup)
             kept->addObject(static_cast<SceneNode*>(item));
     m_children->release();
     m_children = kept;
+    for (SceneNode* child : removed)
+        childRemoved(child);
     for (SceneNode* child : children)
         child->release();
 }
@@ -286,6 +292,10 @@ void SceneNode::visit()
 {
     if (!m_visible)
         return;
+    // Inside the parent's visit its world transform is at hand; a visit started anywhere else walks up once.
+    m_visitTransform = m_parent && m_parent->m_visiting ? nodeToParentTransform().multiply(m_parent->m_visitTransform)
+                                                         : nodeToWorldTransform();
+    m_visiting = true;
     std::size_t i = 0;
     if (m_children) {
         const std::vector<EngineObject*>& items = m_children->data();
@@ -293,13 +303,14 @@ void SceneNode::visit()
             static_cast<SceneNode*>(items[i])->visit();
     }
     // Drawing code works in the node's own space; the renderer maps it through this transform.
-    DrawContext::setNodeTransform(nodeToWorldTransform());
+    DrawContext::setNodeTransform(m_visitTransform);
     draw();
     if (m_children) {
         const std::vector<EngineObject*>& items = m_children->data();
         for (; i < items.size(); ++i)
             static_cast<SceneNode*>(items[i])->visit();
     }
+    m_visiting = false;
 }
 
 AffineTransform SceneNode::nodeToParentTransform() const

@@ -145,6 +145,10 @@ public:
     Action* getActionByTag(int tag) const;
     unsigned int numberOfRunningActions() const;
 
+protected:
+    // Told by every removal path after a child has left: its parent link is cleared and it is still alive.
+    virtual void childRemoved(SceneNode* /*child*/) {}
+
 private:
     // The engine's own child operations: the raw array, never a subclass's redirections.
     void insertChild(SceneNode* child, int zOrder);
@@ -175,4 +179,7 @@ private:
 
     mutable AffineTransform m_transform;
     mutable bool m_transformDirty = true;
+    // While the node's visit runs: its node-to-world transform, which its children's visits build on.
+    AffineTransform m_visitTransform;
+    bool m_visiting = false;
 };

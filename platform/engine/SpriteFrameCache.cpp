@@ -171,6 +171,22 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     m_frames[name] = frame;
 }
 
+StringObjectDictionary* SpriteFrameCache::sheetDictionary(const std::string& plist)
+{
+    std::string full = FileUtils::sharedFileUtils()->fullPathForFilename(plist.c_str());
+    if (full.empty())
+        return nullptr;
+    auto kept = m_dictionaries.find(full);
+    if (kept != m_dictionaries.end())
+        return kept->second;
+    StringObjectDictionary* sheet = FileUtils::sharedFileUtils()->dictionaryWithContentsOfFile(full.c_str());
+    if (!sheet)
+        return nullptr;
+    sheet->retain();
+    m_dictionaries[full] = sheet;
+    return sheet;
+}
+
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const
 {
     auto it = m_frames.find(name);
@@ -181,11 +197,13 @@ void SpriteFrameCache::removeSpriteFrames()
 {
     m_sheets.clear();
     eraseAndReleaseAll(m_frames);
+    eraseAndReleaseAll(m_dictionaries);
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames()
 {
     eraseAndReleaseIf(m_frames, [](const SpriteFrame* held) { return held->retainCount() == 1; });
+    eraseAndReleaseIf(m_dictionaries, [](const StringObjectDictionary* held) { return held->retainCount() == 1; });
     forgetSheetsOfRemovedFrames();
 }
 
@@ -198,6 +216,7 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name)
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
 {
     std::string full = FileUtils::sharedFileUtils()->fullPathForFilename(plist.c_str());
+    eraseAndReleaseKey(m_dictionaries, full);
     auto sheet = m_sheets.find(full);
     if (sheet == m_sheets.end())
         return;

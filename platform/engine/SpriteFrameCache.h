@@ -27,6 +27,12 @@ public:
     bool addSpriteFramesWithDictionary(StringObjectDictionary* sheet, Texture* texture);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
 
+    // The property list of a sheet, read once and kept, so its frame entries can be read again and again
+    // without the file; the cache owns it. Null (nothing kept) when it is not a readable property list.
+    // Kept lists go with the frames: every removal below drops them too (the unused-frame purge those only
+    // the cache holds).
+    StringObjectDictionary* sheetDictionary(const std::string& plist);
+
     SpriteFrame* spriteFrameByName(const std::string& name) const;
     unsigned int frameCount() const { return static_cast<unsigned int>(m_frames.size()); }
 
@@ -48,4 +54,6 @@ private:
     std::map<std::string, SpriteFrame*> m_frames;
     // Full paths of the sheets read, with the names of the frames each one defined.
     std::map<std::string, std::set<std::string>> m_sheets;
+    // The kept property lists, by full path.
+    std::map<std::string, StringObjectDictionary*> m_dictionaries;
 };

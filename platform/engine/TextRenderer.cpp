@@ -4,6 +4,7 @@
 #include "EngineLog.h"
 #include "FontLibrary.h"
 #include "Image.h"
+#include "SaturatingCast.h"
 #include "Utf8.h"
 
 #include <ft2build.h>
@@ -208,7 +209,7 @@ bool TextRenderer::render(const std::string& text, const std::string& fontName, 
     float widest = 0;
     for (const Line& line : lines)
         widest = std::max(widest, line.width);
-    int width = std::max(1, static_cast<int>(std::ceil(widest)));
+    int width = std::max(1, saturatingCast<int>(std::ceil(widest)));
     long height = static_cast<long>(lineHeight) * static_cast<long>(lines.size());
     if (width > Image::maxSide || height > Image::maxSide) {
         EngineLog::log("TextRenderer: a text of %d x %ld pixels is too large", width, height);

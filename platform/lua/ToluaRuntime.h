@@ -3,13 +3,12 @@
 
 #include "EngineObject.h"
 #include "LuaObjectRegistry.h"
+#include "SaturatingCast.h"
 
 #include <tolua++.h>
 
-#include <cmath>
 #include <cstdio>
 #include <exception>
-#include <limits>
 #include <type_traits>
 
 // The type of a script handler argument; a wrapper hands the native setter its int handle.
@@ -55,20 +54,10 @@ void tolua_refusereadonly(lua_State* L);
 template <class T>
 inline T tolua_numberas(lua_Number value)
 {
-    if constexpr (std::is_integral_v<T>) {
-        if (std::isnan(value))
-            return 0;
-        constexpr double lowest = static_cast<double>(std::numeric_limits<T>::min());
-        // The first value above T's range, 2^digits: max + 1 rounds to it for every width.
-        constexpr double beyond = static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
-        if (value < lowest)
-            return std::numeric_limits<T>::min();
-        if (value >= beyond)
-            return std::numeric_limits<T>::max();
+    if constexpr (std::is_integral_v<T>)
+        return saturatingCast<T>(value);
+    else
         return static_cast<T>(value);
-    } else {
-        return static_cast<T>(value);
-    }
 }
 
 template <class T>

@@ -10,6 +10,7 @@
 #include "TQString.h"
 #include "TempResourceRoots.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -134,7 +135,7 @@ TEST_F(AudioMgrTest, AButtonClickPlaysEffect603OnlyOnceTheSoundServiceExistsAndW
     AudioMgr* sound = AudioMgr::getSingleton();
     click();
     ASSERT_EQ(1u, audio->effectCount());
-    EXPECT_TRUE(EngineLog::contains(file(603) + " plays once"));
+    EXPECT_THAT(EngineLog::recentLines(), ::testing::Contains("audio: effect 1 " + file(603) + " plays once"));
     sound->setEffectSet(false);
     click();
     EXPECT_EQ(0u, audio->effectCount());

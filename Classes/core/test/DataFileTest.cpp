@@ -7,6 +7,7 @@
 #include "TQString.h"
 #include "TempResourceRoots.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -86,7 +87,9 @@ TEST_F(DataFileTest, AnInvalidKeyInTheEnvironmentIsReportedWithoutItsValue)
         ::setenv("DATA_FILE_KEY", invalid, 1);
         EXPECT_EQ(DataFile::key(), builtIn) << invalid;
     }
-    EXPECT_TRUE(EngineLog::contains("DATA_FILE_KEY in the environment is not three decimal digits"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("DataFile: DATA_FILE_KEY in the environment is not three decimal digits; the "
+                                    "built-in key is used"));
     for (const std::string& line : EngineLog::recentLines()) {
         EXPECT_EQ(line.find("12x"), std::string::npos);
         EXPECT_EQ(line.find(builtIn), std::string::npos);

@@ -4,6 +4,7 @@
 #include "EngineLog.h"
 #include "RecordingScriptEngine.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -95,7 +96,9 @@ TEST(GlobalLuaTabTest, AScriptErrorWhileReadingTheGlobalIsLoggedAndContained)
     const int top = lua_gettop(lua.luaState());
     EXPECT_EQ(global.getLuaTab("strict"), 0);
     EXPECT_EQ(lua_gettop(lua.luaState()), top);
-    EXPECT_TRUE(EngineLog::contains("undeclared strict"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("Global::getLuaTab(strict): [string \"setmetatable(_G, { __index = function(_, "
+                                    "k)...\"]:1: undeclared strict"));
 }
 
 TEST(GlobalLuaTabTest, WithoutALuaStateItAnswersZero)

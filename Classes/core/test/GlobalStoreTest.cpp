@@ -8,6 +8,7 @@
 #include "TempDir.h"
 #include "TempResourceRoots.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,7 +61,10 @@ TEST_F(GlobalStoreTest, NamesThatLeaveTheStoreAreRefused)
         EXPECT_TRUE(Global::storePath(name).isEmpty());
         EXPECT_EQ(Global::getAnalyticsAction(name), 0);
         Global::setAnalyticsAction(name);
-        EXPECT_TRUE(EngineLog::contains("refused the store name"));
+        const std::string refused = std::string(" refused the store name \"") + name + "\"";
+        EXPECT_EQ(EngineLog::recentLines(),
+                  (std::vector<std::string>{"Global::storePath:" + refused, "Global::getAnalyticsAction:" + refused,
+                                            "Global::setAnalyticsAction:" + refused}));
     }
     EXPECT_FALSE(fs::exists(outside() + "/x"));
     EXPECT_FALSE(fs::exists(absolute));

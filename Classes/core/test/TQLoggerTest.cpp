@@ -3,13 +3,14 @@
 
 #include "TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
 #include <ctime>
 #include <locale.h>
 #include <string>
+#include <vector>
 
 namespace {
 // Which of the three calls reach the file at each level.
@@ -126,21 +127,30 @@ TEST(TQLoggerTest, TheStampIsTheLocalTimeOfNowInTheCLocaleForm)
 {
     TempDir dir;
     TQLogger logger(dir.file("log.txt").c_str());
+    const std::time_t before = std::time(nullptr);
     logger.infoLog("stamped");
+    const std::time_t after = std::time(nullptr);
     std::string line = readWholeFile(dir.file("log.txt"));
     ASSERT_EQ(line.front(), '[');
     std::string stamp = line.substr(1, line.find(']') - 1);
     EXPECT_LE(stamp.size(), 23u);
 
+    // The stamp is the local time of a second between the clock readings before and after the line.
     locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     locale_t previous = uselocale(c);
     std::tm parsed {};
     const char* end = strptime(stamp.c_str(), "%d-%b-%Y %H:%M:%S", &parsed);
+    std::vector<std::string> seconds;
+    for (std::time_t second = before; second <= after; ++second) {
+        std::tm local {};
+        localtime_r(&second, &local);
+        char text[32];
+        std::strftime(text, sizeof text, "%d-%b-%Y %H:%M:%S", &local);
+        seconds.push_back(text);
+    }
     uselocale(previous);
     freelocale(c);
     ASSERT_NE(end, nullptr) << stamp;
     EXPECT_EQ(*end, '\0') << stamp;
-    parsed.tm_isdst = -1;
-    double apart = std::difftime(std::time(nullptr), std::mktime(&parsed));
-    EXPECT_LE(std::abs(apart), 2.0) << stamp;
+    EXPECT_THAT(seconds, ::testing::Contains(stamp));
 }

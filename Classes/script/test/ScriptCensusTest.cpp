@@ -1,6 +1,7 @@
-// The census: what tolua_scriptexport_open registers, against the figures of the whole interface,
-// for the classes and families bound so far.
+// The census: what tolua_scriptexport_open registers, against the table of what is bound now and the
+// figures of the whole interface.
 #include "RegistrationRecorder.h"
+#include "ScriptBoundTable.h"
 #include "ScriptExport.h"
 #include "ScriptInterfaceFigures.h"
 
@@ -8,55 +9,42 @@
 #include <lua.hpp>
 
 #include <algorithm>
-#include <map>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
-std::string describeClass(const std::string& name, int functions, int variables, bool collector)
-{
-    return "class " + name + ": " + std::to_string(functions) + " functions, " + std::to_string(variables)
-        + " variables" + (collector ? ", collector" : "");
-}
-
-std::string describeConstant(const std::string& name, double value)
-{
-    return "constant " + name + " = " + std::to_string(value);
-}
-
-std::string describeVariable(const std::string& name, bool writable)
-{
-    return "variable " + name + (writable ? "" : " (read-only)");
-}
-
 struct Census {
     std::vector<std::string> typeNames;
     std::vector<std::string> declarations;
-    std::set<std::string> declaredNames;
-    // Per class, the names of its function registrations in order.
-    std::map<std::string, std::vector<std::string>> classFunctions;
     int classes = 0;
     bool typeNamesFirst = true;
     bool classTypeNamesAreScriptNames = true;
     bool globalTableHasVariables = false;
 };
 
-// Runs the registration on a fresh state and reads the recorded calls.
-Census takeCensus()
+// Runs the registration on a fresh state; answers the recorded calls.
+std::vector<Registration> registerOnce()
 {
     RegistrationRecorder::calls().clear();
     lua_State* L = luaL_newstate();
     EXPECT_EQ(tolua_scriptexport_open(L), 1);
     lua_close(L);
+    return RegistrationRecorder::calls();
+}
 
+Census censusOf(const std::vector<Registration>& calls)
+{
     Census census;
     bool opened = false;
     int depth = 0;
     std::string className;
     bool collector = false;
-    int functions = 0, variables = 0;
-    for (const Registration& r : RegistrationRecorder::calls()) {
+    std::vector<std::string> functions;
+    int variables = 0;
+    for (const Registration& r : calls) {
         switch (r.kind) {
         case Registration::TypeName:
             census.typeNames.push_back(r.name);
@@ -69,7 +57,8 @@ Census takeCensus()
         case Registration::Class:
             className = r.name;
             collector = r.flag;
-            functions = variables = 0;
+            functions.clear();
+            variables = 0;
             census.classTypeNamesAreScriptNames = census.classTypeNamesAreScriptNames && r.value == 1;
             break;
         case Registration::BeginModule:
@@ -77,90 +66,54 @@ Census takeCensus()
             break;
         case Registration::EndModule:
             if (depth-- == 2) {
-                census.declarations.push_back(describeClass(className, functions, variables, collector));
-                census.declaredNames.insert(className);
+                census.declarations.push_back(ScriptBoundTable::describeClass(className, functions, variables, collector));
                 ++census.classes;
             }
             break;
         case Registration::Function:
-            if (depth == 2) {
-                ++functions;
-                census.classFunctions[className].push_back(r.name);
-            } else {
+            if (depth == 2)
+                functions.push_back(r.name);
+            else
                 census.declarations.push_back("function " + r.name);
-                census.declaredNames.insert(r.name);
-            }
             break;
         case Registration::Variable:
-            if (depth == 2) {
+            if (depth == 2)
                 ++variables;
-            } else {
-                census.declarations.push_back(describeVariable(r.name, r.flag));
-                census.declaredNames.insert(r.name);
-            }
+            else
+                census.declarations.push_back(ScriptBoundTable::describeVariable(r.name, r.flag));
             break;
         case Registration::Constant:
-            census.declarations.push_back(describeConstant(r.name, r.value));
-            census.declaredNames.insert(r.name);
+            census.declarations.push_back(ScriptBoundTable::describeConstant(r.name, r.value));
             break;
         }
     }
     return census;
 }
 
-// Whether every name of part appears in whole in the same order.
-bool keepsTheOrder(const std::vector<std::string>& part, const std::vector<std::string>& whole)
+std::vector<std::string> censusDifferences(const std::vector<Registration>& calls, const ScriptBoundTable& table)
 {
-    auto next = whole.begin();
-    for (const std::string& name : part) {
-        next = std::find(next, whole.end(), name);
-        if (next == whole.end())
-            return false;
-        ++next;
-    }
-    return true;
+    return listDifferences(table.declarations(), censusOf(calls).declarations);
 }
 
-// The functions a class is expected to register now: all of them, but for a class bound in steps
-// whose registered names keep the order of its list, as long as some class is still missing.
-int expectedFunctions(const ExpectedEntry& entry, const Census& census)
+const ExpectedEntry& figuresOf(const std::string& name)
 {
-    if (entry.functionNames.empty() || census.classes == kClasses)
-        return entry.functions;
-    auto registered = census.classFunctions.find(entry.name);
-    if (registered == census.classFunctions.end())
-        return 0;
-    return keepsTheOrder(registered->second, entry.functionNames) ? static_cast<int>(registered->second.size())
-                                                                  : entry.functions;
+    const std::vector<ExpectedEntry>& figures = scriptInterfaceFigures();
+    return *std::find_if(figures.begin(), figures.end(), [&](const ExpectedEntry& e) { return e.name == name; });
 }
 
-// The figures of what is bound so far: an entry counts once its class, function or family's first
-// name is registered.
-std::vector<std::string> expectedDeclarations(const Census& census)
+bool inFamily(const Registration& r, const std::string& family)
 {
-    std::vector<std::string> expected;
-    for (const ExpectedEntry& entry : scriptInterfaceFigures()) {
-        if (!census.declaredNames.count(entry.name))
-            continue;
-        switch (entry.kind) {
-        case ExpectedEntry::GlobalFunction:
-            expected.push_back("function " + entry.name);
-            break;
-        case ExpectedEntry::Constants:
-            for (const ExpectedConstant& c : entry.constants)
-                expected.push_back(describeConstant(c.name, c.value));
-            break;
-        case ExpectedEntry::SoundIds:
-            for (const ExpectedConstant& id : soundIdFigures())
-                expected.push_back(describeVariable(id.name, false));
-            break;
-        case ExpectedEntry::Class:
-            expected.push_back(
-                describeClass(entry.name, expectedFunctions(entry, census), entry.variables, entry.name == "Global"));
-            break;
-        }
-    }
-    return expected;
+    const std::vector<ExpectedConstant>& members = figuresOf(family).constants;
+    return r.kind == Registration::Constant &&
+        std::any_of(members.begin(), members.end(), [&](const ExpectedConstant& c) { return c.name == r.name; });
+}
+
+std::vector<std::string> boundFunctionsOf(const ScriptBoundTable& table, const std::string& name)
+{
+    for (const BoundEntry& bound : table.entries())
+        if (bound.figures->name == name)
+            return bound.functions;
+    return {};
 }
 } // namespace
 
@@ -186,17 +139,106 @@ TEST(ScriptCensusTest, FiguresOfTheWholeInterfaceAddUp)
     EXPECT_EQ(kTypeNames - kClasses, 26);
 }
 
-TEST(ScriptCensusTest, RegistrationFollowsTheOrderAndFiguresOfWhatIsBound)
+TEST(ScriptCensusTest, TheTableOfWhatIsBoundFitsTheWholeInterface)
 {
-    Census census = takeCensus();
+    const ScriptBoundTable table = ScriptBoundTable::load();
+    ASSERT_FALSE(table.entries().empty());
+    EXPECT_EQ(table.problems(), std::vector<std::string>{});
+}
+
+TEST(ScriptCensusTest, ATableThatDoesNotFitTheInterfaceIsRefused)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {"constants NavigateStyle\nconstants PlatformType\n", {"line 2: constants PlatformType comes before the entry above it"}},
+        {"constants NavigateStyle\nconstants NavigateStyle\n", {"line 2: constants NavigateStyle comes before the entry above it"}},
+        {"constants NoSuchEnum\nclass NavigateStyle\n",
+            {"line 1: constants NoSuchEnum is not in the script interface", "line 2: class NavigateStyle is not in the script interface"}},
+        {"enum NavigateStyle\nclass Global owned\n",
+            {"line 1: \"enum NavigateStyle\" is not an entry", "line 2: \"class Global owned\" is not an entry"}},
+        {"    new\nconstants PlatformType\n  new\n", {"line 1: \"    new\" is not a function of a class",
+            "line 3: \"  new\" is not a function of a class"}},
+        {"class Global\n  getSingleton\n  new\n", {"line 2: Global's functions are not a part of its list, in its order"}},
+        {"class Global\n  new\n  getNoSuchThing\n", {"line 2: Global's functions are not a part of its list, in its order"}},
+        {"class TQPageHint\n  a\n  b\n  c\n  d\n", {"line 5: TQPageHint has 3 functions"}},
+        {"class Global\nclass UserInfo\n  new\n", {"line 2: class UserInfo comes before the entry above it",
+            "line 3: \"  new\" is not a function of a class"}},
+        {"# a comment\n\nclass Global collector\n  new\nclass TQPageHint\n  a\n  b\n  c\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ScriptBoundTable::parse(c.text).problems(), c.problems);
+    }
+}
+
+TEST(ScriptCensusTest, RegistrationDeclaresWhatTheTableBindsInItsOrder)
+{
+    Census census = censusOf(registerOnce());
     ASSERT_FALSE(census.declarations.empty());
     EXPECT_TRUE(census.globalTableHasVariables);
-    EXPECT_EQ(census.declarations, expectedDeclarations(census));
+    EXPECT_EQ(listDifferences(ScriptBoundTable::load().declarations(), census.declarations), std::vector<std::string>{});
+}
+
+// The census itself: a binding dropped, moved or added without the table must show.
+TEST(ScriptCensusTest, ADroppedMovedOrUnlistedBindingFailsTheCensus)
+{
+    const std::vector<Registration> calls = registerOnce();
+    const ScriptBoundTable table = ScriptBoundTable::load();
+    ASSERT_EQ(censusDifferences(calls, table), std::vector<std::string>{});
+
+    auto without = [&](const std::function<bool(const Registration&)>& dropped) {
+        std::vector<Registration> kept;
+        std::copy_if(calls.begin(), calls.end(), std::back_inserter(kept), [&](const Registration& r) { return !dropped(r); });
+        return kept;
+    };
+    // A family left out of the export order.
+    std::vector<std::string> navigateStyle;
+    for (const ExpectedConstant& c : figuresOf("NavigateStyle").constants)
+        navigateStyle.push_back("missing: " + ScriptBoundTable::describeConstant(c.name, c.value));
+    EXPECT_EQ(censusDifferences(without([](const Registration& r) { return inFamily(r, "NavigateStyle"); }), table),
+              navigateStyle);
+
+    // A function left out of a class's .pkg.
+    std::vector<std::string> functions = boundFunctionsOf(table, "Global");
+    const int variables = figuresOf("Global").variables;
+    const std::string bound = ScriptBoundTable::describeClass("Global", functions, variables, true);
+    functions.erase(std::find(functions.begin(), functions.end(), "getMainTrans"));
+    EXPECT_EQ(censusDifferences(without([](const Registration& r) {
+                  return r.kind == Registration::Function && r.name == "getMainTrans";
+              }), table),
+              (std::vector<std::string>{"missing: " + bound,
+                  "extra: " + ScriptBoundTable::describeClass("Global", functions, variables, true)}));
+
+    // Two families in each other's place.
+    std::vector<Registration> moved = without([](const Registration& r) { return inFamily(r, "TQReturnKeyType"); });
+    std::vector<Registration> returnKeys;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(returnKeys),
+                 [](const Registration& r) { return inFamily(r, "TQReturnKeyType"); });
+    moved.insert(std::find_if(moved.begin(), moved.end(), [](const Registration& r) { return inFamily(r, "NavigateStyle"); }),
+                 returnKeys.begin(), returnKeys.end());
+    const std::vector<std::string> declared = table.declarations();
+    const std::string first = ScriptBoundTable::describeConstant("NavigateStyleRightToLeft", 0);
+    const auto at = std::find(declared.begin(), declared.end(), first) - declared.begin();
+    EXPECT_EQ(censusDifferences(moved, table),
+              std::vector<std::string>{"out of order at " + std::to_string(at) + ": expected " + first +
+                                       ", found " + ScriptBoundTable::describeConstant("TQReturnKeyDefault", 0)});
+
+    // A family bound without its line in the table.
+    std::string text = ScriptBoundTable::checkedInText();
+    const std::string line = "constants NavigateStyle\n";
+    ASSERT_NE(text.find(line), std::string::npos);
+    text.erase(text.find(line), line.size());
+    std::vector<std::string> extra;
+    for (const std::string& missing : navigateStyle)
+        extra.push_back("extra: " + missing.substr(std::string("missing: ").size()));
+    EXPECT_EQ(censusDifferences(calls, ScriptBoundTable::parse(text)), extra);
 }
 
 TEST(ScriptCensusTest, TypeNamesComeFirstOncePerType)
 {
-    Census census = takeCensus();
+    Census census = censusOf(registerOnce());
     EXPECT_TRUE(census.typeNamesFirst);
     EXPECT_TRUE(census.classTypeNamesAreScriptNames);
     std::set<std::string> distinct(census.typeNames.begin(), census.typeNames.end());

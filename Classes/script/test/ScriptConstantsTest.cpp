@@ -1,10 +1,16 @@
 // The script constants and the sound ids, read through a real Lua state with the script module.
 #include "LuaEngine.h"
 #include "LuaSnippet.h"
+#include "ScriptBoundTable.h"
 #include "ScriptExport.h"
 #include "ScriptInterfaceFigures.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 class ScriptConstantsTest : public ::testing::Test {
@@ -14,20 +20,78 @@ protected:
     LuaEngine engine;
     LuaSnippet lua{engine.luaState()};
 };
-} // namespace
 
-TEST_F(ScriptConstantsTest, EveryRegisteredConstantHasItsValue)
+// Every number the scripts find among the globals, as the table describes them, sorted: the numbers
+// stored in the global table and the read-only variables it reads through its getters.
+std::vector<std::string> globalNumbers(lua_State* L)
 {
-    int checked = 0;
-    for (const ExpectedEntry& entry : scriptInterfaceFigures()) {
-        if (entry.kind != ExpectedEntry::Constants || lua.text("type(" + entry.name + ")") == "nil")
-            continue;
-        for (const ExpectedConstant& c : entry.constants) {
-            EXPECT_EQ(lua.number(c.name), c.value) << c.name;
-            ++checked;
+    std::vector<std::string> numbers;
+    lua_pushnil(L);
+    while (lua_next(L, LUA_GLOBALSINDEX)) {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TNUMBER)
+            numbers.push_back(ScriptBoundTable::describeNumber(lua_tostring(L, -2), lua_tonumber(L, -1), false));
+        lua_pop(L, 1);
+    }
+    lua_getfield(L, LUA_GLOBALSINDEX, ".get");
+    lua_getfield(L, LUA_GLOBALSINDEX, ".set");
+    if (lua_istable(L, -2)) {
+        lua_pushnil(L);
+        while (lua_next(L, -3)) {
+            lua_pop(L, 1);
+            if (lua_type(L, -1) != LUA_TSTRING)
+                continue;
+            const std::string name = lua_tostring(L, -1);
+            lua_getglobal(L, name.c_str());
+            bool writable = false;
+            if (lua_istable(L, -3)) {
+                lua_getfield(L, -3, name.c_str());
+                writable = !lua_isnil(L, -1);
+                lua_pop(L, 1);
+            }
+            if (lua_type(L, -1) == LUA_TNUMBER)
+                numbers.push_back(ScriptBoundTable::describeNumber(name, lua_tonumber(L, -1), !writable));
+            lua_pop(L, 1);
         }
     }
-    EXPECT_GT(checked, 0);
+    lua_pop(L, 2);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+std::vector<std::string> numberDifferences(lua_State* L, const ScriptBoundTable& table)
+{
+    std::vector<std::string> expected = table.globalNumbers();
+    std::sort(expected.begin(), expected.end());
+    return listDifferences(expected, globalNumbers(L));
+}
+} // namespace
+
+TEST_F(ScriptConstantsTest, TheGlobalNumbersAreThoseOfTheFamiliesTheTableBinds)
+{
+    const ScriptBoundTable table = ScriptBoundTable::load();
+    ASSERT_EQ(table.problems(), std::vector<std::string>{});
+    ASSERT_FALSE(table.globalNumbers().empty());
+    EXPECT_EQ(numberDifferences(engine.luaState(), table), std::vector<std::string>{});
+}
+
+// The comparison itself: a family that is not there, a number too many, a wrong value and a family
+// bound without its line in the table must show.
+TEST_F(ScriptConstantsTest, AMissingFamilyOrAnUnlistedNumberFailsTheComparison)
+{
+    const ScriptBoundTable table = ScriptBoundTable::load();
+    lua.run("NavigateStyleScale = nil; NavigateStyleNull = nil; TQReturnKeyGo = 7; LooseNumber = 1.5");
+    EXPECT_EQ(numberDifferences(engine.luaState(), table),
+              (std::vector<std::string>{"missing: NavigateStyleNull = 5", "missing: NavigateStyleScale = 4",
+                                        "missing: TQReturnKeyGo = 1", "extra: LooseNumber = 1.5", "extra: TQReturnKeyGo = 7"}));
+
+    std::string text = ScriptBoundTable::checkedInText();
+    const std::string line = "variables EnumSound\n";
+    ASSERT_NE(text.find(line), std::string::npos);
+    text.erase(text.find(line), line.size());
+    lua.run("NavigateStyleScale = 4; NavigateStyleNull = 5; TQReturnKeyGo = 1; LooseNumber = nil");
+    const std::vector<std::string> differences = numberDifferences(engine.luaState(), ScriptBoundTable::parse(text));
+    ASSERT_EQ(differences.size(), soundIdFigures().size());
+    EXPECT_EQ(differences.front(), "extra: EM_AlchemyClick_effect = 614 (read-only)");
 }
 
 TEST_F(ScriptConstantsTest, NamesAndGapsAsTheGameSpellsThem)
@@ -55,7 +119,7 @@ TEST_F(ScriptConstantsTest, SoundIdsAreReadOnlyNumbers)
     EXPECT_EQ(lua.text("seen608"), "false");
 
     std::string message = lua.error("EM_Login_Bg = 5");
-    EXPECT_NE(message.find("attempt to assign to the read-only variable 'EM_Login_Bg'"), std::string::npos) << message;
+    EXPECT_EQ(message, "snippet:1: attempt to assign to the read-only variable 'EM_Login_Bg'");
     // Other globals stay assignable.
     lua.run("someGlobal = 5");
     EXPECT_EQ(lua.number("someGlobal"), 5);

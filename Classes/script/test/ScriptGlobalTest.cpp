@@ -28,7 +28,10 @@ protected:
 
     int tracked() { return LuaObjectRegistry::boundCount(engine.luaState()); }
 
-    static std::string assignmentError() { return "invalid type in variable assignment."; }
+    static std::string assignmentError(const std::string& value, const std::string& expected)
+    {
+        return "invalid type in variable assignment.\n     value is '" + value + "'; '" + expected + "' expected.\n";
+    }
 
     HeadlessDirector director;
     LuaEngine engine;
@@ -106,11 +109,9 @@ TEST_F(ScriptGlobalTest, IntMembersTruncateAndTextMembersTakeNilAsEmpty)
 
     native.level = 5;
     native.userName = "kept";
-    for (const char* wrong : {"{}", "'text'", "true", "nil"}) {
-        std::string message = lua.error(std::string("record.level = ") + wrong);
-        EXPECT_NE(message.find(assignmentError()), std::string::npos) << wrong << ": " << message;
-    }
-    EXPECT_NE(lua.error("record.userName = {}").find(assignmentError()), std::string::npos);
+    for (auto [wrong, type] : {std::pair{"{}", "table"}, {"'text'", "string"}, {"true", "boolean"}, {"nil", "nil"}})
+        EXPECT_EQ(lua.error(std::string("record.level = ") + wrong), assignmentError(type, "number"));
+    EXPECT_EQ(lua.error("record.userName = {}"), assignmentError("table", "string"));
     EXPECT_EQ(native.level, 5);
     EXPECT_EQ(native.userName, "kept");
 }
@@ -118,11 +119,13 @@ TEST_F(ScriptGlobalTest, IntMembersTruncateAndTextMembersTakeNilAsEmpty)
 TEST_F(ScriptGlobalTest, NilOrDeadSelfRaisesTheObjectErrors)
 {
     std::string message = lua.error("return rawget(UserInfo, '.get').level(nil)");
-    EXPECT_NE(message.find("invalid 'self' in accessing variable 'level'"), std::string::npos) << message;
+    EXPECT_EQ(message, "snippet:1: invalid 'self' in accessing variable 'level'");
     message = lua.error("Global.getMainTrans(nil)");
-    EXPECT_NE(message.find("invalid 'self' in function 'getMainTrans'"), std::string::npos) << message;
+    EXPECT_EQ(message, "snippet:1: invalid 'self' in function 'getMainTrans'");
     message = lua.error("Global.getMainTrans()");
-    EXPECT_NE(message.find("error in function 'getMainTrans'."), std::string::npos) << message;
+    EXPECT_EQ(message,
+              "snippet:1: error in function 'getMainTrans'.\n"
+              "     argument #1 is '[no object]'; 'Global' expected.\n");
 
     // A Global native code destroyed takes the record the scripts hold with it.
     auto* global = new Global();
@@ -132,11 +135,11 @@ TEST_F(ScriptGlobalTest, NilOrDeadSelfRaisesTheObjectErrors)
     EXPECT_EQ(global->m_userInfo.level, 4);
     global->release();
     message = lua.error("return record.level");
-    EXPECT_NE(message.find("invalid 'self' in accessing variable 'level'"), std::string::npos) << message;
+    EXPECT_EQ(message, "snippet:1: invalid 'self' in accessing variable 'level'");
     message = lua.error("native.m_userInfo = Global().m_userInfo");
-    EXPECT_NE(message.find("invalid 'self' in accessing variable 'm_userInfo'"), std::string::npos) << message;
+    EXPECT_EQ(message, "invalid 'self' in accessing variable 'm_userInfo'");
     message = lua.error("Global:getSingleton().m_userInfo = record");
-    EXPECT_NE(message.find(assignmentError()), std::string::npos) << message;
+    EXPECT_EQ(message, assignmentError("UserInfo", "UserInfo"));
 }
 
 TEST_F(ScriptGlobalTest, ScriptMadeGlobalsAreTheirOwnAndOnlyNewOnesSurviveCollection)
@@ -156,10 +159,19 @@ TEST_F(ScriptGlobalTest, ScriptMadeGlobalsAreTheirOwnAndOnlyNewOnesSurviveCollec
     EXPECT_EQ(kept->m_userInfo.level, 3);
     kept->release();
 
-    for (const char* call : {"Global:new(1)", "Global:new_local(1)", "Global(1)", "Global.new()", "Global.new_local({})"}) {
-        std::string message = lua.error(call);
-        EXPECT_NE(message.find("error in function 'new'."), std::string::npos) << call << ": " << message;
-    }
+    // A call through the class table raises from the metamethod, without the snippet's place.
+    const std::string extraArgument =
+        "error in function 'new'.\n     argument #2 is 'number'; '[no object]' expected.\n";
+    const std::pair<const char*, std::string> calls[] = {
+        {"Global:new(1)", "snippet:1: " + extraArgument},
+        {"Global:new_local(1)", "snippet:1: " + extraArgument},
+        {"Global(1)", extraArgument},
+        {"Global.new()", "snippet:1: error in function 'new'.\n     argument #1 is '[no object]'; 'Global' expected.\n"},
+        {"Global.new_local({})",
+            "snippet:1: error in function 'new'.\n     argument #1 is 'table'; 'Global' expected.\n"},
+    };
+    for (const auto& [call, message] : calls)
+        EXPECT_EQ(lua.error(call), message) << call;
 }
 
 TEST_F(ScriptGlobalTest, RecordOfACollectedGlobalStaysValidWhileHeld)
@@ -188,10 +200,11 @@ TEST_F(ScriptGlobalTest, AssigningARecordCopiesEveryMemberAtOnce)
     lua.run("source.level = 1");
     EXPECT_EQ(native.level, 103);
 
-    for (const char* wrong : {"nil", "5", "'text'", "Global()"}) {
-        std::string message = lua.error(std::string("Global:getSingleton().m_userInfo = ") + wrong);
-        EXPECT_NE(message.find(assignmentError()), std::string::npos) << wrong << ": " << message;
-    }
+    const std::pair<const char*, std::string> wrongs[] = {{"nil", assignmentError("nil", "value")},
+        {"5", assignmentError("number", "UserInfo")}, {"'text'", assignmentError("string", "UserInfo")},
+        {"Global()", assignmentError("Global", "UserInfo")}};
+    for (const auto& [wrong, message] : wrongs)
+        EXPECT_EQ(lua.error(std::string("Global:getSingleton().m_userInfo = ") + wrong), message);
     EXPECT_EQ(native.userName, "hero");
 }
 

@@ -10,20 +10,20 @@ ExpectedEntry named(ExpectedEntry::Kind kind, const std::string& name)
     return entry;
 }
 
-ExpectedEntry constants(std::vector<ExpectedConstant> family)
+ExpectedEntry constants(const std::string& name, std::vector<ExpectedConstant> family)
 {
-    ExpectedEntry entry = named(ExpectedEntry::Constants, family.front().name);
+    ExpectedEntry entry = named(ExpectedEntry::Constants, name);
     entry.constants = std::move(family);
     return entry;
 }
 
-// prefix0 .. prefix(count - 1), each with its number as value.
-ExpectedEntry numbered(const std::string& prefix, int count)
+// name0 .. name(count - 1), each with its number as value.
+ExpectedEntry numbered(const std::string& name, int count)
 {
     std::vector<ExpectedConstant> family;
     for (int n = 0; n < count; ++n)
-        family.push_back({prefix + std::to_string(n), n});
-    return constants(std::move(family));
+        family.push_back({name + std::to_string(n), n});
+    return constants(name, std::move(family));
 }
 
 ExpectedEntry cls(const std::string& name, int functions, int variables = 0)
@@ -138,7 +138,7 @@ std::vector<ExpectedEntry> build()
 {
     std::vector<ExpectedEntry> e;
     e.push_back(named(ExpectedEntry::GlobalFunction, "writeFileData"));
-    e.push_back(constants({{"PlatformTypeWin32", 0}, {"PlatformTypeAndroid", 1}, {"PlatformTypeIos", 2}}));
+    e.push_back(constants("PlatformType", {{"PlatformTypeWin32", 0}, {"PlatformTypeAndroid", 1}, {"PlatformTypeIos", 2}}));
     e.push_back(numbered("EnumType9Atlas", 100));
     e.push_back(cls("UserInfo", 0, 17));
     e.push_back(cls("Global",
@@ -156,46 +156,46 @@ std::vector<ExpectedEntry> build()
         e.push_back(cls(name, count));
     e.push_back(numbered("EnumDigitType", 24));
     e.push_back(cls("TQDigitNode", 6));
-    e.push_back(constants({{"DragNodeStatusNULL", 0}, {"DragNodeStatusTimerStart", 1}, {"DragNodeStatusDragIng", 2}}));
+    e.push_back(constants("DragNodeStatus", {{"DragNodeStatusNULL", 0}, {"DragNodeStatusTimerStart", 1}, {"DragNodeStatusDragIng", 2}}));
     for (auto [name, count] : {std::pair{"TQDragNode", 11}, {"TQEdit", 35}, {"TQImage", 10}, {"TQLabel", 6}, {"TQListBox", 15}})
         e.push_back(cls(name, count));
-    e.push_back(constants({{"EnumMultiPageTypeLarge", 0}, {"EnumMultiPageTypeSmall", 1}}));
+    e.push_back(constants("EnumMultiPageType", {{"EnumMultiPageTypeLarge", 0}, {"EnumMultiPageTypeSmall", 1}}));
     e.push_back(cls("TQMultiPage", 16));
-    e.push_back(constants({{"NavigateStyleRightToLeft", 0}, {"NavigateStyleLeftToRight", 1}, {"NavigateStyleBottomToTop", 2},
+    e.push_back(constants("NavigateStyle", {{"NavigateStyleRightToLeft", 0}, {"NavigateStyleLeftToRight", 1}, {"NavigateStyleBottomToTop", 2},
         {"NavigateStyleTopToBottom", 3}, {"NavigateStyleScale", 4}, {"NavigateStyleNull", 5}}));
-    e.push_back(constants({{"TQReturnKeyDefault", 0}, {"TQReturnKeyGo", 1}, {"TQReturnKeyGoogle", 2}, {"TQReturnKeyJoin", 3},
+    e.push_back(constants("TQReturnKeyType", {{"TQReturnKeyDefault", 0}, {"TQReturnKeyGo", 1}, {"TQReturnKeyGoogle", 2}, {"TQReturnKeyJoin", 3},
         {"TQReturnKeyNext", 4}, {"TQReturnKeyRoute", 5}, {"TQReturnKeySearch", 6}, {"TQReturnKeySend", 7},
         {"TQReturnKeyYahoo", 8}, {"TQReturnKeyDone", 9}, {"TQReturnKeyEmergencyCall", 10}}));
-    e.push_back(constants({{"TQKeyboardTypeDefault", 0}, {"TQKeyboardTypeASCIICapable", 1},
+    e.push_back(constants("TQKeyboardType", {{"TQKeyboardTypeDefault", 0}, {"TQKeyboardTypeASCIICapable", 1},
         {"TQKeyboardTypeNumbersAndPunctuation", 2}, {"TQKeyboardTypeURL", 3}, {"TQKeyboardTypeNumberPad", 4},
         {"TQKeyboardTypePhonePad", 5}, {"TQKeyboardTypeNamePhonePad", 6}, {"TQKeyboardTypeEmailAddress", 7}}));
     e.push_back(cls("TQNode", 29));
-    e.push_back(constants({{"EnumPgaeHintTypeHorizontal", 0}, {"EnumPageHintTypeVertical", 1}}));
+    e.push_back(constants("EnumPageHintType", {{"EnumPgaeHintTypeHorizontal", 0}, {"EnumPageHintTypeVertical", 1}}));
     e.push_back(cls("TQPageHint", 3));
     e.push_back(cls("TQPageScrollBox", 15));
     e.push_back(numbered("EnumProgressBarType", 27));
     for (auto [name, count] : {std::pair{"TQProgressBar", 12}, {"TQRadioButton", 11}, {"TQRadioGroup", 13}})
         e.push_back(cls(name, count));
-    e.push_back(constants({{"LuaRoleMoveBeing", 0}, {"LuaRoleMoveEnd", 1}}));
-    e.push_back(constants({{"EnumFrameAnchorCenter", 0}, {"EnumFrameAnchorFoot", 1}}));
+    e.push_back(constants("LuaRoleMoveEvent", {{"LuaRoleMoveBeing", 0}, {"LuaRoleMoveEnd", 1}}));
+    e.push_back(constants("EnumFrameAnchor", {{"EnumFrameAnchorCenter", 0}, {"EnumFrameAnchorFoot", 1}}));
     e.push_back(cls("TQRole", 24));
     e.push_back(cls("TQRoleNode", 4));
-    e.push_back(constants({{"Begin_Scroll", 0}, {"End_Scroll", 1}}));
+    e.push_back(constants("ScrollEvent", {{"Begin_Scroll", 0}, {"End_Scroll", 1}}));
     for (auto [name, count] : {std::pair{"TQSlider", 0}, {"TQScrollBox", 31}, {"TQTable", 13}, {"TQTableCell", 6},
              {"TQTableBox", 6}, {"TQTextAtlas", 0}, {"TQTextParserDelegate", 0}, {"TQTextBoxDelegate", 0},
              {"TQTextBox", 26}, {"TQText", 25}, {"TQTextParser", 11}, {"TQTypeCast", 25}, {"TQWindow", 19}})
         e.push_back(cls(name, count));
-    e.push_back(constants({{"LuaControllerEventPushEnded", 0}, {"LuaControllerEventPopBegan", 1},
+    e.push_back(constants("LuaControllerEvent", {{"LuaControllerEventPushEnded", 0}, {"LuaControllerEventPopBegan", 1},
         {"LuaControllerEventAddEnded", 2}, {"LuaControllerEventRemoveBegan", 3}, {"LuaControllerEventBackToSelf", 4}}));
     for (auto [name, count] : {std::pair{"TQWindowController", 8}, {"UpdateProcessor", 4}, {"LanguageTextParser", 4},
              {"ChatProcessor", 13}, {"TQActionNode", 13}})
         e.push_back(cls(name, count));
-    e.push_back(constants({{"ID_NO", 0}, {"ID_YES", 1}, {"ID_CANCEL", 2}}));
-    e.push_back(constants({{"EnumShowMessageType_OK", 0}, {"EnumShowMessageType_YESNO", 1},
+    e.push_back(constants("MessageBoxButtonId", {{"ID_NO", 0}, {"ID_YES", 1}, {"ID_CANCEL", 2}}));
+    e.push_back(constants("EnumShowMessageType", {{"EnumShowMessageType_OK", 0}, {"EnumShowMessageType_YESNO", 1},
         {"EnumShowMessageType_YESNOCANCEL", 2}}));
     e.push_back(cls("TQMessageBox", 6));
     e.push_back(cls("TableBasic", 0));
-    e.push_back(constants({
+    e.push_back(constants("EnumStaticTable", {
             {"EnumStaticTable_Min", 0},
             {"EnumStaticTable_PetsTemplate", 1},
             {"EnumStaticTable_PetsExp", 2},
@@ -290,18 +290,18 @@ std::vector<ExpectedEntry> build()
         e.push_back(cls(record.name, record.getters));
     e.push_back(cls("StaticTable", 13));
     e.push_back(cls("BattleMessageProcessor", 10));
-    e.push_back(named(ExpectedEntry::SoundIds, "EM_Login_Bg"));
+    e.push_back(named(ExpectedEntry::SoundIds, "EnumSound"));
     e.push_back(cls("AudioMgr", 19));
     e.push_back(cls("TQVerbatimDisplayNode", 5));
-    e.push_back(constants({{"TouchesBegan", 0}, {"TouchesMoved", 1}, {"TouchesEnded", 2}}));
+    e.push_back(constants("SlideTouchPhase", {{"TouchesBegan", 0}, {"TouchesMoved", 1}, {"TouchesEnded", 2}}));
     for (auto [name, count] : {std::pair{"TQSlideNode", 5}, {"BattleFigher", 9}, {"TQScrollTip", 9}, {"TQParticleNode", 2}})
         e.push_back(cls(name, count));
-    e.push_back(constants({{"BattleModeNormal", 0}, {"BattlePk", 1}, {"BattleModeTopic", 2}, {"BattleModeTower", 3},
+    e.push_back(constants("BattleMode", {{"BattleModeNormal", 0}, {"BattlePk", 1}, {"BattleModeTopic", 2}, {"BattleModeTower", 3},
         {"BattleModeCompare", 4}, {"BattleModeRob", 5}, {"BattleModeMaze", 6}, {"BattleModeFamilyCopy", 7},
         {"BattleModeFamilyWar", 8}, {"BattleModeOther", 11}, {"BattleModeReport", 20}, {"BattleModeGuide", 21},
         {"BattleModeResult", 22}, {"BattleModeView", 23}}));
     e.push_back(cls("BattleScene", 9));
-    e.push_back(constants({{"TimeType_S", 0}, {"TimeType_M_S", 1}, {"TimeType_H_M_S", 2}, {"TimeType_D_H_M_S", 3}}));
+    e.push_back(constants("TimeType", {{"TimeType_S", 0}, {"TimeType_M_S", 1}, {"TimeType_H_M_S", 2}, {"TimeType_D_H_M_S", 3}}));
     for (auto [name, count] : {std::pair{"TQTimeNode", 6}, {"TQSecTimer", 7}, {"TQCallFuncN", 1}, {"TQDiffSpeedMap", 11},
              {"EffectFactory", 0}, {"TQScissorNode", 1}, {"TQImageBatchNode", 1}, {"FilterWord", 5}, {"TQVideoNode", 8},
              {"CHttpClient", 1}, {"AFKNode", 3}})

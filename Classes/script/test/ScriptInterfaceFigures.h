@@ -1,5 +1,5 @@
 // The script interface as a whole, in registration order: what tolua_scriptexport_open registers
-// once every class is bound. The census compares the registration with it.
+// once every class is bound. ScriptBound.txt names the part of it bound now.
 #pragma once
 
 #include <string>
@@ -13,6 +13,7 @@ struct ExpectedConstant {
 struct ExpectedEntry {
     enum Kind { GlobalFunction, Constants, SoundIds, Class };
     Kind kind = Class;
+    // A class's or function's name; a family's is its enum's (EnumSound for the sound ids).
     std::string name;
     // Class: its function registrations and variables.
     int functions = 0;

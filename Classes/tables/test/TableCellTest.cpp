@@ -1,4 +1,5 @@
 // Cell conversions at their edges: integers, scales, sounds, pay amounts, guarded scales and number casts.
+#include "DecimalCommaLocale.h"
 #include "TableCell.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -87,12 +89,15 @@ TEST(TableCellTest, ScaleReadsCNotationAndDefaultsToOne)
 
 TEST(TableCellTest, NumbersIgnoreTheProcessLocale)
 {
-    // A locale with a decimal comma must not change how "0.5" reads; skipped where none is installed.
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    // A locale with a decimal comma must not change how "0.5" reads.
+    DecimalCommaLocale comma;
+    if (comma.name().empty())
+        GTEST_SKIP() << comma.unavailable();
+    ASSERT_NE(std::setlocale(LC_NUMERIC, comma.name().c_str()), nullptr);
+    ASSERT_EQ(std::strtod("0,5", nullptr), 0.5) << "the process reads numbers with a decimal comma now";
     EXPECT_EQ(TableCell::toScale("0.5"), 0.5f);
+    EXPECT_EQ(TableCell::toScale("0,5"), 1.0f);
     EXPECT_EQ(TableCell::toNumber("12.75"), 12.75);
-    std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(TableCellTest, TruncationClampsAndMapsNanToZero)

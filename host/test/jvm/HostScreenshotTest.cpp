@@ -1,12 +1,16 @@
-// The host's --screenshot: a valid PNG of the window's pixel size, showing the demo picture. The host runs a
-// Java VM, so these run in the normal build only.
+// The host's --screenshot: a valid PNG of the window's pixel size that matches the checked-in reference
+// picture of the demo (scripts/update-references.sh regenerates them). The host runs a Java VM, so these
+// run in the normal build only.
 #include "Image.h"
+#include "ReferencePicture.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 // Runs the host; answers its exit status.
@@ -17,17 +21,23 @@ int runHost(const std::string& arguments)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Pixels that are not the frame's black background.
-int drawnPixels(const Image& image)
+std::string referencePath(const std::string& name)
 {
-    int drawn = 0;
-    for (size_t i = 0; i < image.pixels().size(); i += 4)
-        drawn += image.pixels()[i] | image.pixels()[i + 1] | image.pixels()[i + 2] ? 1 : 0;
-    return drawn;
+    return std::string(QEL_SOURCE_DIR) + "/host/test/jvm/reference/" + name;
+}
+
+// The screenshot of a three-frame run of the demo at the size and content scale.
+bool screenshot(const TempDir& dir, const std::string& size, const std::string& scale, Image& image)
+{
+    const std::string file = dir.file("shot-" + size + ".png");
+    if (runHost("--frames 3 --size " + size + " --content-scale " + scale + " --screenshot " + file) != 0)
+        return false;
+    const std::string bytes = readWholeFile(file);
+    return image.initWithImageData(bytes.data(), bytes.size(), Image::FormatPng);
 }
 } // namespace
 
-TEST(HostScreenshot, SavesTheLastFrameAsAPngOfTheWindowsPixelSize)
+TEST(HostScreenshot, SavesTheLastFrameAsAPngOfTheWindowsPixelSizeThatMatchesItsReference)
 {
     TempDir dir;
     struct Case {
@@ -37,17 +47,49 @@ TEST(HostScreenshot, SavesTheLastFrameAsAPngOfTheWindowsPixelSize)
     };
     const Case cases[] = {{"800x450", "1", 800, 450}, {"1334x750", "2", 1334, 750}};
     for (const Case& c : cases) {
-        std::string file = dir.file(std::string("shot-") + c.scale + ".png");
-        ASSERT_EQ(runHost(std::string("--frames 3 --size ") + c.size + " --content-scale " + c.scale +
-                          " --screenshot " + file),
-                  0);
-        std::string bytes = readWholeFile(file);
+        SCOPED_TRACE(c.size);
         Image image;
-        ASSERT_TRUE(image.initWithImageData(bytes.data(), bytes.size(), Image::FormatPng)) << c.size;
+        ASSERT_TRUE(screenshot(dir, c.size, c.scale, image));
         EXPECT_EQ(image.getWidth(), c.width);
         EXPECT_EQ(image.getHeight(), c.height);
-        EXPECT_GT(drawnPixels(image), 10000) << c.size; // the panel, the sprites and the texts
+        EXPECT_EQ(ReferencePicture::differenceFromFile(image, referencePath(std::string("demo-") + c.size + ".png"), {}),
+                  "");
     }
+}
+
+// The tolerance passes what a machine may draw a little differently, never a part missing or moved.
+TEST(HostScreenshot, APictureWithAPartMissingOrMovedDoesNotMatch)
+{
+    TempDir dir;
+    Image reference;
+    ASSERT_TRUE(screenshot(dir, "800x450", "1", reference));
+    ASSERT_EQ(ReferencePicture::difference(reference, reference, {}), "");
+
+    auto doctored = [&](const auto& change) {
+        Image copy;
+        const std::vector<uint8_t> bytes = reference.encodePng();
+        EXPECT_TRUE(copy.initWithImageData(bytes.data(), bytes.size(), Image::FormatPng));
+        change(copy);
+        return ReferencePicture::difference(copy, reference, {});
+    };
+    // The Persian line under the rule, painted over with the panel's colour.
+    const std::string withoutTheText = doctored([](Image& image) {
+        const uint8_t* panel = image.pixelAt(340, 300);
+        const uint8_t colour[4] = {panel[0], panel[1], panel[2], panel[3]};
+        for (int row = 285; row < 318; ++row)
+            for (int x = 345; x < 455; ++x)
+                std::copy(colour, colour + 4, image.pixelAt(x, row));
+    });
+    EXPECT_NE(withoutTheText, "");
+    // The whole picture two pixels to the right.
+    const std::string moved = doctored([](Image& image) {
+        for (int row = 0; row < image.getHeight(); ++row)
+            for (int x = image.getWidth() - 1; x >= 2; --x)
+                std::copy(image.pixelAt(x - 2, row), image.pixelAt(x - 2, row) + 4, image.pixelAt(x, row));
+    });
+    EXPECT_NE(moved, "");
+    Image smaller(800, 449);
+    EXPECT_EQ(ReferencePicture::difference(smaller, reference, {}), "the picture is 800x449, the reference 800x450");
 }
 
 TEST(HostScreenshot, AnUnwritableFileFailsTheRun)

@@ -9,6 +9,8 @@
 #include "WorldTouch.h"
 
 #include <algorithm>
+#include <climits>
+#include <limits>
 
 using namespace TQEngine;
 
@@ -99,6 +101,27 @@ TEST_F(DragNode, TheDropPointIsTruncatedToInts)
     finger.move(160.75f, 139.5f);
     finger.lift(160.75f, 139.5f);
     EXPECT_EQ("callHandlerWithThreeInts(" + std::to_string(end) + ",21,140,139)", engine.calls().back());
+}
+
+TEST_F(DragNode, ADropPointBeyondTheIntsIsHeldToTheirRangeAndNanIsZero)
+{
+    // A script may move the node while it is dragged, anywhere a float reaches.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct { float x, y; int droppedX, droppedY; } cases[] = {
+        {3e9f, -3e9f, INT_MAX, INT_MIN},
+        {-1e30f, 1e30f, INT_MIN, INT_MAX},
+        {nan, -2.5f, 0, -2},
+    };
+    int end = engine.newHandler();
+    node->luaSetSelectorOnDragEnd(end);
+    for (const auto& c : cases) {
+        finger.press(160, 140);
+        node->setPosition(c.x, c.y);
+        finger.lift(160, 140);
+        EXPECT_EQ("callHandlerWithThreeInts(" + std::to_string(end) + ",21," + std::to_string(c.droppedX) + "," +
+                      std::to_string(c.droppedY) + ")",
+                  engine.calls().back());
+    }
 }
 
 TEST_F(DragNode, APressOnAnotherDragNodeDuringADragIsIgnored)

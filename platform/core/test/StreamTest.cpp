@@ -6,6 +6,7 @@
 #include "PoolDrainingTest.h"
 #include "TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -101,7 +102,8 @@ TEST_F(Streams, FieldsTooLongForTheirCountAreRefusedWhole)
     EXPECT_FALSE(out.writeString(tooLong.c_str()));
     EXPECT_FALSE(out.writeBlob(tooLong.data(), 65536));
     EXPECT_EQ(bytesOf(out), "\x07");
-    EXPECT_TRUE(EngineLog::contains("refused a field of 65536 bytes"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("TQOutputStream: refused a field of 65536 bytes (at most 65535)"));
 }
 
 TEST_F(Streams, ReadsPastTheEndGiveNothingAndAreRemembered)

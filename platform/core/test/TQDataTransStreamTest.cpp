@@ -3,6 +3,7 @@
 
 #include "EngineLog.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -195,7 +196,8 @@ TEST(TQDataTransStream, TextTooLongForItsLengthIsRefusedWhole)
     TQDataTransStream stream(1004);
     stream << TQString(std::string(65536, 't')) << TQString("next");
     EXPECT_TRUE(stream.writeFailed());
-    EXPECT_TRUE(EngineLog::contains("text field of 65536 bytes refused"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("message 1004: text field of 65536 bytes refused, longer than 65535"));
     EXPECT_EQ(stream.m_length, 6) << "the long text left nothing behind";
 }
 
@@ -208,7 +210,8 @@ TEST(TQDataTransStream, DataFieldTooLongForItsCountIsRefusedWhole)
     EXPECT_FALSE(stream.writeData(tooLong.data(), tooLong.size()));
     EXPECT_TRUE(stream.writeFailed());
     EXPECT_EQ(stream.m_length, 4) << "nothing of the field is appended";
-    EXPECT_TRUE(EngineLog::contains("65536 bytes refused"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("message 1505: data field of 65536 bytes refused, longer than 65535"));
     const std::string longest(65535, 'y');
     TQDataTransStream fits(1505);
     EXPECT_TRUE(fits.writeData(longest.data(), longest.size()));

@@ -80,6 +80,9 @@ TEST_F(TQPoint9AtlasTest, LayoutsThatCannotBeReadOrDoNotFitAreRefused)
         {"unknown key", "left = 2\nright = 2\ntop = 2\nbottom = 2\ncentre = 1\n"},
         {"no equals", "left 2\nright = 2\ntop = 2\nbottom = 2\n"},
         {"too wide", "left = 4\nright = 3\ntop = 2\nbottom = 2\n"},
+        // Sums past the int range, which once wrapped round to a small number and fitted.
+        {"wider than any picture", "left = 2147483647\nright = 1\ntop = 2\nbottom = 2\n"},
+        {"taller than any picture", "left = 2\nright = 2\ntop = 2147483647\nbottom = 2147483647\n"},
     };
     for (const auto& layout : layouts) {
         roots.writeResource("kernal/bad.txt", layout.second);

@@ -4,6 +4,7 @@
 #include "PathResolver.h"
 #include "TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,7 +40,8 @@ TEST_F(AudioEngineTest, MusicPlaysTheResolvedFileAndAnUpdatedCopyWins)
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     EXPECT_TRUE(audio->isBackgroundMusicLooping());
     EXPECT_EQ(dir.file("res/common/music/10002.mp3"), audio->backgroundMusicFile());
-    EXPECT_TRUE(EngineLog::contains("10002.mp3 plays looped"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("audio: music " + dir.file("res/common/music/10002.mp3") + " plays looped"));
 
     std::string updated = dir.write("download/common/music/10002.mp3", "ID3");
     audio->playBackgroundMusic("common/music/10002.mp3");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sys/stat.h>
 
 namespace {
@@ -12,6 +13,25 @@ std::string fixture(const char* name) { return readWholeFile(std::string(QEL_SOU
 bool decodes(const std::string& bytes, Image* image)
 {
     return image->initWithImageData(bytes.data(), bytes.size(), Image::FormatPng);
+}
+
+// The most address space the process has held so far, in kB.
+long peakAddressSpaceKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    long kb = -1;
+    while (status >> field)
+        if (field == "VmPeak:" && status >> kb)
+            break;
+    return kb;
+}
+
+// The picture's header chunk followed by a chunk of the given type that claims 2 GB and holds the given bytes.
+std::string withHugeChunk(const std::string& png, const char* type, const std::string& held)
+{
+    const size_t afterHeader = 8 + 25;
+    return png.substr(0, afterHeader) + std::string("\x7f\xff\xff\xf0", 4) + type + held;
 }
 } // namespace
 
@@ -46,6 +66,23 @@ TEST(ImageTest, DamagedPngFailsCleanly)
         EXPECT_FALSE(decodes(c.second, &image)) << c.first;
         EXPECT_TRUE(image.isEmpty()) << c.first;
     }
+}
+
+TEST(ImageTest, AChunkLongerThanTheFileIsRefusedBeforeItsLengthIsReserved)
+{
+    const std::string good = fixture("sheet.png");
+    const long before = peakAddressSpaceKb();
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "iCCP", "quIR", "IDAT"})
+        for (const std::string& held : {std::string(), std::string("x"), "x\x9c" + std::string(14, '\0')}) {
+            Image image;
+            EXPECT_FALSE(decodes(withHugeChunk(good, type, held), &image)) << type << " holding " << held.size();
+            EXPECT_TRUE(image.isEmpty()) << type << " holding " << held.size();
+        }
+    // The decoder once allocated the 2 GB a text chunk claims before it found the bytes missing.
+    EXPECT_LT(peakAddressSpaceKb() - before, 256 * 1024);
+    // Bytes after the end chunk are no chunk.
+    Image image;
+    EXPECT_TRUE(decodes(good + std::string("\x7f\xff\xff\xf0junk", 8), &image));
 }
 
 TEST(ImageTest, RawDataMustHoldEveryPixel)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 struct RenderTextureTest : ::testing::Test {
     void SetUp() override { SoftwareRenderer::shared()->setFrameSize(8, 8); }
@@ -50,6 +52,14 @@ TEST_F(RenderTextureTest, DrawingBetweenBeginAndEndLandsInTheTextureOnly)
     ASSERT_EQ(part.getHeight(), 3);
     EXPECT_EQ(pixelAt(part, 0, 0), 0xff0000ffu);
     EXPECT_EQ(pixelAt(part, 1, 0), 0u);
+}
+
+TEST_F(RenderTextureTest, ClearColourChannelsAreHeldToTheirRangeAndNanIsZero)
+{
+    RenderTexture* target = RenderTexture::create(2, 2, Texture::PixelFormatRGBA8888);
+    ASSERT_NE(target, nullptr);
+    target->clear(std::numeric_limits<float>::quiet_NaN(), 7.0f, -3.0f, 0.5f);
+    EXPECT_EQ(pixelAt(target->image(), 1, 1), 0x00ff0080u);
 }
 
 TEST_F(RenderTextureTest, RefusedNamesAndEmptyPartsWriteNothing)

@@ -233,6 +233,36 @@ TEST(SceneNode, RemovingAllChildrenExitsEachAndKeepsWhatTheirExitsAttach)
     EXPECT_EQ(scene->getChildren()->objectAtIndex(0), replacer->successor);
 }
 
+TEST(SceneNode, EveryRemovalPathTellsTheParentOnceTheChildHasLeft)
+{
+    HeadlessDirector headless;
+    Scene* scene = headless.runScene();
+    struct Parent : SceneNode {
+        void childRemoved(SceneNode* child) override
+        {
+            removed.push_back(child->getTag());
+            EXPECT_EQ(child->getParent(), nullptr);
+            EXPECT_GT(child->retainCount(), 0u);
+        }
+        std::vector<int> removed;
+    };
+    auto* parent = new Parent();
+    parent->autorelease();
+    scene->addChild(parent);
+    SceneNode* children[5];
+    for (int tag = 0; tag < 5; ++tag) {
+        children[tag] = SceneNode::node();
+        parent->addChild(children[tag], 0, tag);
+    }
+    parent->removeChild(children[1], true);
+    parent->removeChild(children[1], true); // no longer a child: nothing
+    parent->removeChildByTag(3, false);
+    children[0]->removeFromParentAndCleanup(true);
+    EXPECT_EQ(parent->removed, (std::vector<int>{1, 3, 0}));
+    parent->removeAllChildrenWithCleanup(true);
+    EXPECT_EQ(parent->removed, (std::vector<int>{1, 3, 0, 2, 4}));
+}
+
 TEST(SceneNode, LayerAndSceneDefaults)
 {
     HeadlessDirector headless;

@@ -5,6 +5,7 @@
 #include "RecordingScriptEngine.h"
 #include "Scheduler.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -253,7 +254,7 @@ TEST(SharedScheduler, CannotBePurgedWhileTheDirectorRunsIt)
     auto* p = new Probe(&tick);
     Scheduler::sharedScheduler()->scheduleSelector(scheduleSelector(&Probe::fire), p, 0, false);
     Scheduler::purgeSharedScheduler();
-    EXPECT_TRUE(EngineLog::contains("scheduler: not purged"));
+    EXPECT_THAT(EngineLog::recentLines(), ::testing::Contains("scheduler: not purged, the Director is running it"));
     EXPECT_TRUE(Scheduler::sharedScheduler()->isScheduled(scheduleSelector(&Probe::fire), p));
     EXPECT_EQ(p->retainCount(), 2u);
     Director::sharedDirector()->end();

@@ -180,6 +180,9 @@ TEST_F(SoftwareRendererTest, UnusableCoordinatesDrawNothing)
     float nan = std::numeric_limits<float>::quiet_NaN();
     renderer.drawQuad(texture, quadAt(nan, 0, 4, 4, kWhite));
     renderer.drawQuad(texture, quadAt(-3e9f, -3e9f, 6e9f, 6e9f, kWhite));
+    // Finite texture coordinates whose difference overflows: no texel mapping exists.
+    renderer.drawQuad(texture, quadAt(0, 0, 4, 4, kWhite, -1.5e38f, 0, 1.5e38f, 1));
+    renderer.drawQuad(texture, quadAt(0, 0, 4, 4, kWhite, 0, -1.5e38f, 1, 1.5e38f));
     renderer.drawQuad(nullptr, quadAt(0, 0, 4, 4, kWhite));
     renderer.drawLine(Point(1, 1), Point(1, 1), 3, kWhite);
     for (size_t i = 0; i < renderer.frame().pixels().size(); i += 4)

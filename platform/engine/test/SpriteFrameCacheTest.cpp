@@ -108,3 +108,32 @@ TEST_F(SpriteFrameCacheTest, UnusedFramesGoAndTheirSheetCanBeReadAgain)
     EXPECT_EQ(hero->retainCount(), 1u);
     hero->release();
 }
+
+TEST_F(SpriteFrameCacheTest, ASheetDictionaryIsReadOnceUntilItsSheetGoes)
+{
+    StringObjectDictionary* first = cache()->sheetDictionary("ui/sheet.plist");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->objectForKey("frames"), nullptr);
+    // Kept: a changed file is not read again, and the cache's reference outlives the frame's pool.
+    roots.writeResource("ui/sheet.plist", sheet(1, ""));
+    AutoreleasePool::shared().drain();
+    EXPECT_EQ(cache()->sheetDictionary("ui/sheet.plist"), first);
+    EXPECT_EQ(cache()->sheetDictionary(roots.resourceDir() + "ui/sheet.plist"), first);
+
+    cache()->removeSpriteFramesFromFile("ui/sheet.plist");
+    StringObjectDictionary* again = cache()->sheetDictionary("ui/sheet.plist");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(static_cast<StringObjectDictionary*>(again->objectForKey("frames"))->count(), 0u);
+    // The memory purge drops a list nobody else holds.
+    AutoreleasePool::shared().drain();
+    cache()->removeUnusedSpriteFrames();
+    roots.writeResource("ui/sheet.plist", fixture("sheet.plist"));
+    EXPECT_NE(static_cast<StringObjectDictionary*>(cache()->sheetDictionary("ui/sheet.plist")->objectForKey("frames"))
+                  ->count(),
+              0u);
+
+    roots.writeResource("ui/broken.plist", "<plist><dict>");
+    EXPECT_EQ(cache()->sheetDictionary("ui/broken.plist"), nullptr);
+    EXPECT_EQ(cache()->sheetDictionary("ui/absent.plist"), nullptr);
+    EXPECT_EQ(cache()->sheetDictionary("../res/ui/sheet.plist"), nullptr);
+}

@@ -67,7 +67,7 @@ TEST_F(ConnectionBindingTest, ReadsPastTheBodyGiveZeroOrNilAndMarkTheStream)
     EXPECT_EQ(lua.text("s:readString()"), "nil");
     EXPECT_EQ(lua.text("TQDataTransStream():readString()"), "nil");
     std::string message = lua.error("s.m_length = 0");
-    EXPECT_NE(message.find("attempt to assign to the read-only variable 'm_length'"), std::string::npos) << message;
+    EXPECT_EQ(message, "snippet:1: attempt to assign to the read-only variable 'm_length'");
     EXPECT_EQ(lua.number("s.m_length"), 2);
 }
 
@@ -80,9 +80,9 @@ TEST_F(ConnectionBindingTest, StreamNativeCodeDestroyedGivesInvalidSelf)
     stream->release();
 
     std::string message = lua.error("return result:readInt()");
-    EXPECT_NE(message.find("invalid 'self' in function 'readInt'"), std::string::npos) << message;
+    EXPECT_EQ(message, "snippet:1: invalid 'self' in function 'readInt'");
     message = lua.error("return result.m_length");
-    EXPECT_NE(message.find("invalid 'self' in accessing variable 'm_length'"), std::string::npos) << message;
+    EXPECT_EQ(message, "snippet:1: invalid 'self' in accessing variable 'm_length'");
     EXPECT_EQ(LuaObjectRegistry::boundCount(engine.luaState()), 0);
 }
 
@@ -110,7 +110,9 @@ TEST_F(ConnectionBindingTest, ConnectRefusesAMissingHostAndPortsOutsideTheRange)
         EXPECT_FALSE(link->isRunning()) << call;
     }
     EXPECT_EQ(link->m_tcpClient, nullptr);
-    EXPECT_NE(lua.error("link:connect('127.0.0.1')").find("error in function 'connect'."), std::string::npos);
+    EXPECT_EQ(lua.error("link:connect('127.0.0.1')"),
+              "snippet:1: error in function 'connect'.\n"
+              "     argument #3 is '[no object]'; 'number' expected.\n");
     link->release();
 }
 

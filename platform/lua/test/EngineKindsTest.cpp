@@ -46,8 +46,12 @@ TEST(EngineKindsTest, WrongTypesAreRefused)
     LuaSnippet lua(engine.luaState());
     lua.run("r = Rect(1, 2, 3, 4)");
     std::string message = lua.error("r.origin = Size(1, 2)");
-    EXPECT_NE(message.find("invalid type in variable assignment."), std::string::npos) << message;
-    EXPECT_NE(lua.error("r.origin = nil").find("invalid type in variable assignment."), std::string::npos);
+    EXPECT_EQ(message, "invalid type in variable assignment.\n     value is 'Size'; 'Point' expected.\n");
+    EXPECT_EQ(lua.error("r.origin = nil"),
+              "invalid type in variable assignment.\n"
+              "     value is 'nil'; 'value' expected.\n");
     EXPECT_EQ(lua.number("r.origin.x"), 1);
-    EXPECT_NE(lua.error("Point('a', 'b')").find("error in function 'new'."), std::string::npos);
+    EXPECT_EQ(lua.error("Point('a', 'b')"),
+              "error in function 'new'.\n"
+              "     argument #2 is 'string'; '[no object]' expected.\n");
 }

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 class LuaEngineTest : public ::testing::Test {
@@ -43,17 +46,23 @@ TEST_F(LuaEngineTest, RunSourceRunsTextAndReportsFailures)
     EXPECT_EQ(lua.number("answer"), 42);
 
     EXPECT_NE(engine.runSource("answer = = 1"), 0);
-    EXPECT_TRUE(EngineLog::contains("[LUA ERROR]"));
     EXPECT_NE(engine.runSource(nullptr), 0);
+    EXPECT_EQ(EngineLog::recentLines(),
+              std::vector<std::string>{"[LUA ERROR] [string \"answer = = 1\"]:1: unexpected symbol near '='"});
     EXPECT_EQ(lua_gettop(engine.luaState()), 0);
 }
 
 TEST_F(LuaEngineTest, ScriptErrorIsLoggedWithItsTraceback)
 {
     EXPECT_NE(engine.runSource("local function inner() error('broken') end\nfunction outer() inner() end\nouter()"), 0);
-    EXPECT_TRUE(EngineLog::contains("broken"));
-    EXPECT_TRUE(EngineLog::contains("stack traceback"));
-    EXPECT_TRUE(EngineLog::contains("outer"));
+    const std::string chunk = "[string \"local function inner() error('broken') end...\"]";
+    EXPECT_EQ(EngineLog::recentLines(),
+              std::vector<std::string>{"[LUA ERROR] in source: " + chunk + ":1: broken\n"
+                                       "stack traceback:\n"
+                                       "\t[C]: in function 'error'\n"
+                                       "\t" + chunk + ":1: in function 'inner'\n"
+                                       "\t" + chunk + ":2: in function 'outer'\n"
+                                       "\t" + chunk + ":3: in main chunk"});
     EXPECT_EQ(lua_gettop(engine.luaState()), 0);
 }
 
@@ -65,7 +74,7 @@ TEST_F(LuaEngineTest, PrecompiledChunkIsRefused)
 
     EXPECT_NE(engine.runSource(dumped.c_str()), 0);
     EXPECT_EQ(lua.text("ran"), "false");
-    EXPECT_TRUE(EngineLog::contains("precompiled"));
+    EXPECT_EQ(EngineLog::recentLines(), std::vector<std::string>{"[LUA ERROR] refused to run a precompiled chunk"});
 }
 
 TEST_F(LuaEngineTest, CallGlobalFunction)
@@ -75,11 +84,17 @@ TEST_F(LuaEngineTest, CallGlobalFunction)
     EXPECT_EQ(lua.number("calls"), 1);
 
     EXPECT_NE(engine.callGlobalFunction("missing"), 0);
-    EXPECT_TRUE(EngineLog::contains("no global function 'missing'"));
     EXPECT_NE(engine.callGlobalFunction("notAFunction"), 0);
     EXPECT_NE(engine.callGlobalFunction("broken"), 0);
-    EXPECT_TRUE(EngineLog::contains("stack traceback"));
     EXPECT_NE(engine.callGlobalFunction(nullptr), 0);
+    EXPECT_EQ(EngineLog::recentLines(), (std::vector<std::string>{
+                                            "[LUA ERROR] no global function 'missing'",
+                                            "[LUA ERROR] no global function 'notAFunction'",
+                                            "[LUA ERROR] in broken: snippet:1: no\n"
+                                            "stack traceback:\n"
+                                            "\t[C]: in function 'error'\n"
+                                            "\tsnippet:1: in function <snippet:1>",
+                                        }));
     EXPECT_EQ(lua_gettop(engine.luaState()), 0);
 }
 
@@ -124,7 +139,8 @@ TEST_F(LuaEngineTest, HandlerRoundTripAndRelease)
     engine.releaseHandler(first);
     EXPECT_FALSE(LuaHandlerRegistry::isLive(engine.luaState(), first));
     EXPECT_EQ(engine.callHandlerWithInt(first, 21), 0);
-    EXPECT_TRUE(EngineLog::contains("no script handler"));
+    EXPECT_EQ(EngineLog::recentLines(),
+              std::vector<std::string>{"[LUA ERROR] no script handler " + std::to_string(first)});
     EXPECT_EQ(engine.callHandlerWithInt(second, 4), 8);
 
     engine.releaseHandler(0);
@@ -137,12 +153,14 @@ TEST_F(LuaEngineTest, ScriptErrorInsideHandlerIsLoggedAndTheCallerGoesOn)
 {
     lua.run("function fails(tag) error('handler ' .. tag .. ' broke') end");
     int handle = handlerFor("fails");
-    EXPECT_EQ(engine.callHandlerWithInt(handle, 5), 0);
-    EXPECT_TRUE(EngineLog::contains("handler 5 broke"));
-    EXPECT_TRUE(EngineLog::contains("stack traceback"));
     // The handler stays usable, and the state is clean.
+    EXPECT_EQ(engine.callHandlerWithInt(handle, 5), 0);
     EXPECT_EQ(engine.callHandlerWithInt(handle, 6), 0);
-    EXPECT_TRUE(EngineLog::contains("handler 6 broke"));
+    auto logged = [](int tag) {
+        return "[LUA ERROR] in script handler: snippet:1: handler " + std::to_string(tag) +
+            " broke\nstack traceback:\n\t[C]: in function 'error'\n\tsnippet:1: in function <snippet:1>";
+    };
+    EXPECT_EQ(EngineLog::recentLines(), (std::vector<std::string>{logged(5), logged(6)}));
     EXPECT_EQ(lua_gettop(engine.luaState()), 0);
 }
 
@@ -167,4 +185,61 @@ TEST_F(LuaEngineTest, DefaultEngineIsSharedUntilPurged)
     LuaEngine* again = LuaEngine::defaultEngine();
     ASSERT_NE(again, nullptr);
     LuaEngine::purgeDefaultEngine();
+}
+
+namespace {
+// An allocator that keeps the bytes it has out; one that refuses every request once it is told to.
+struct MemoryLedger {
+    long long bytesOut = 0;
+    unsigned long handedOut = 0;
+    bool refuse = false;
+
+    static void* allocate(void* data, void* block, size_t oldSize, size_t newSize)
+    {
+        auto* ledger = static_cast<MemoryLedger*>(data);
+        if (newSize == 0) {
+            if (block)
+                ledger->bytesOut -= static_cast<long long>(oldSize);
+            std::free(block);
+            return nullptr;
+        }
+        if (ledger->refuse)
+            return nullptr;
+        void* moved = std::realloc(block, newSize);
+        if (moved) {
+            ledger->bytesOut += static_cast<long long>(newSize) - static_cast<long long>(block ? oldSize : 0);
+            ++ledger->handedOut;
+        }
+        return moved;
+    }
+};
+} // namespace
+
+TEST(LuaEngineMemory, AGivenAllocatorServesTheWholeStateAndGetsEveryBlockBack)
+{
+    MemoryLedger ledger;
+    {
+        LuaEngine engine(MemoryLedger::allocate, &ledger);
+        ASSERT_NE(engine.luaState(), nullptr);
+        const long long opened = ledger.bytesOut;
+        EXPECT_GT(opened, 0);
+        EXPECT_EQ(engine.runSource("kept = {} for i = 1, 1000 do kept[i] = 'text ' .. i end"), 0);
+        EXPECT_GT(ledger.bytesOut, opened + 1000 * 8);
+        EXPECT_EQ(LuaSnippet(engine.luaState()).number("#kept"), 1000);
+    }
+    EXPECT_GT(ledger.handedOut, 1000u);
+    EXPECT_EQ(ledger.bytesOut, 0);
+}
+
+TEST(LuaEngineMemory, AnAllocatorThatRefusesLeavesAnEngineWithoutAStateThatRunsNothing)
+{
+    EngineLog::setEcho(false);
+    EngineLog::clearRecent();
+    MemoryLedger ledger;
+    ledger.refuse = true;
+    LuaEngine engine(MemoryLedger::allocate, &ledger);
+    EXPECT_EQ(engine.luaState(), nullptr);
+    EXPECT_TRUE(EngineLog::contains("[LUA ERROR] no Lua state could be made"));
+    EXPECT_NE(engine.runSource("x = 1"), 0);
+    EXPECT_NE(engine.callGlobalFunction("print"), 0);
 }

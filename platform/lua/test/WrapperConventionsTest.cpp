@@ -87,23 +87,28 @@ TEST_F(WrapperConventionsTest, NumberConversionsSaturateAndTruncate)
 
 TEST_F(WrapperConventionsTest, ArgumentTestsRaiseTheArgumentError)
 {
-    std::string tooMany = lua.error("p:setInt(1, 2)");
-    EXPECT_NE(tooMany.find("error in function 'setInt'."), std::string::npos) << tooMany;
-    std::string wrongType = lua.error("p:setInt({})");
-    EXPECT_NE(wrongType.find("argument #2 is 'table'; 'number' expected."), std::string::npos) << wrongType;
-    EXPECT_NE(lua.error("p:setInt(nil)").find("error in function 'setInt'."), std::string::npos);
-    EXPECT_NE(lua.error("Probe.setInt()").find("error in function 'setInt'."), std::string::npos);
+    EXPECT_EQ(lua.error("p:setInt(1, 2)"),
+              "snippet:1: error in function 'setInt'.\n     argument #3 is 'number'; '[no object]' expected.\n");
+    EXPECT_EQ(lua.error("p:setInt({})"),
+              "snippet:1: error in function 'setInt'.\n"
+              "     argument #2 is 'table'; 'number' expected.\n");
+    EXPECT_EQ(lua.error("p:setInt(nil)"),
+              "snippet:1: error in function 'setInt'.\n"
+              "     argument #2 is 'nil'; 'number' expected.\n");
+    EXPECT_EQ(lua.error("Probe.setInt()"),
+              "snippet:1: error in function 'setInt'.\n"
+              "     argument #1 is '[no object]'; 'Probe' expected.\n");
     EXPECT_EQ(probe->intValue, 0);
 }
 
 TEST_F(WrapperConventionsTest, NilSelfRaisesTheObjectErrorBeforeAnyArgumentIsBuilt)
 {
     std::string message = lua.error("Probe.setName(nil, 'text')");
-    EXPECT_NE(message.find("invalid 'self' in function 'setName'"), std::string::npos) << message;
+    EXPECT_EQ(message, "snippet:1: invalid 'self' in function 'setName'");
 
     // A handler setter takes no handle when self is nil, so none is left behind.
     message = lua.error("Probe.setHandler(nil, function() end)");
-    EXPECT_NE(message.find("invalid 'self' in function 'setHandler'"), std::string::npos) << message;
+    EXPECT_EQ(message, "snippet:1: invalid 'self' in function 'setHandler'");
     EXPECT_EQ(LuaHandlerRegistry::liveCount(state()), 0);
 }
 
@@ -116,10 +121,11 @@ TEST_F(WrapperConventionsTest, HandlerArgumentBecomesALiveHandle)
     EXPECT_EQ(LuaHandlerRegistry::liveCount(state()), 0);
 
     std::string message = lua.error("p:setHandler(nil)");
-    EXPECT_NE(message.find("argument #2 is 'nil'; 'value' expected."), std::string::npos) << message;
-    for (const char* notAFunction : {"3", "'text'", "{}"}) {
-        message = lua.error(std::string("p:setHandler(") + notAFunction + ")");
-        EXPECT_NE(message.find("'LUA_FUNCTION' expected."), std::string::npos) << notAFunction << ": " << message;
+    EXPECT_EQ(message, "snippet:1: error in function 'setHandler'.\n     argument #2 is 'nil'; 'value' expected.\n");
+    for (auto [notAFunction, type] : {std::pair{"3", "number"}, {"'text'", "string"}, {"{}", "table"}}) {
+        EXPECT_EQ(lua.error(std::string("p:setHandler(") + notAFunction + ")"),
+                  std::string("snippet:1: error in function 'setHandler'.\n     argument #2 is '") + type +
+                      "'; 'LUA_FUNCTION' expected.\n");
     }
     EXPECT_EQ(LuaHandlerRegistry::liveCount(state()), 0);
 }
@@ -130,10 +136,10 @@ TEST_F(WrapperConventionsTest, ObjectDestroyedNativelyGivesInvalidSelf)
     destroyProbe();
 
     std::string message = lua.error("p:getInt()");
-    EXPECT_NE(message.find("invalid 'self' in function 'getInt'"), std::string::npos) << message;
+    EXPECT_EQ(message, "snippet:1: invalid 'self' in function 'getInt'");
     // A reference into the dead object is void too, and fails as a value argument.
     message = lua.error("return pos.x");
-    EXPECT_NE(message.find("invalid 'self' in accessing variable 'x'"), std::string::npos) << message;
+    EXPECT_EQ(message, "snippet:1: invalid 'self' in accessing variable 'x'");
     EXPECT_EQ(LuaObjectRegistry::boundCount(state()), 0);
 
     // A new object, even at the same address, gets a live userdata of its own.
@@ -142,7 +148,9 @@ TEST_F(WrapperConventionsTest, ObjectDestroyedNativelyGivesInvalidSelf)
     lua.run("q = Probe:getCurrent(); q:setInt(8)");
     EXPECT_EQ(probe->intValue, 8);
     message = lua.error("q:setPosition(pos)");
-    EXPECT_NE(message.find("error in function 'setPosition'."), std::string::npos) << message;
+    EXPECT_EQ(message,
+              "snippet:1: error in function 'setPosition'.\n"
+              "     argument #2 is 'const Point'; 'Point' expected.\n");
 }
 
 TEST_F(WrapperConventionsTest, ReferenceResultFollowsItsObject)
@@ -173,13 +181,13 @@ TEST_F(WrapperConventionsTest, ScriptOwnedObjectsAreCollected)
     lua.run("local a = Holder() local b = Holder:new_local() a, b = nil, nil collectgarbage('collect')");
     EXPECT_EQ(Holder::alive(), 0);
     std::string message = lua.error("Holder:new_local(1)");
-    EXPECT_NE(message.find("error in function 'new'."), std::string::npos) << message;
+    EXPECT_EQ(message, "snippet:1: error in function 'new'.\n     argument #2 is 'number'; '[no object]' expected.\n");
 }
 
 TEST_F(WrapperConventionsTest, NativeExceptionBecomesAScriptError)
 {
     std::string message = lua.error("p:fail()");
-    EXPECT_NE(message.find("native error: probe failed"), std::string::npos) << message;
+    EXPECT_EQ(message, "snippet:1: native error: probe failed");
     EXPECT_EQ(lua.number("1 + 1"), 2);
 }
 
@@ -203,11 +211,17 @@ TEST_F(WrapperConventionsTest, ObjectTestsStillRefuseOtherTypesAfterPassing)
 {
     lua.run("c = ProbeChild:getShared() for i = 1, 3 do p:getInt() c:getInt() end");
     std::string message = lua.error("Probe.getInt(Holder())");
-    EXPECT_NE(message.find("error in function 'getInt'."), std::string::npos) << message;
+    EXPECT_EQ(message,
+              "snippet:1: error in function 'getInt'.\n"
+              "     argument #1 is 'Holder'; 'const Probe' expected.\n");
     message = lua.error("Probe.getInt(setmetatable({}, getmetatable(p)))");
-    EXPECT_NE(message.find("error in function 'getInt'."), std::string::npos) << message;
+    EXPECT_EQ(message,
+              "snippet:1: error in function 'getInt'.\n"
+              "     argument #1 is 'table'; 'const Probe' expected.\n");
     message = lua.error("ProbeChild.childValue(p)");
-    EXPECT_NE(message.find("error in function 'childValue'."), std::string::npos) << message;
+    EXPECT_EQ(message,
+              "snippet:1: error in function 'childValue'.\n"
+              "     argument #1 is 'Probe'; 'const ProbeChild' expected.\n");
 }
 
 TEST_F(WrapperConventionsTest, VariableAssignmentsConvertOrRaiseTheAssignmentError)
@@ -222,9 +236,10 @@ TEST_F(WrapperConventionsTest, VariableAssignmentsConvertOrRaiseTheAssignmentErr
         EXPECT_EQ(probe->intValue, c.stored) << c.value;
         EXPECT_EQ(lua.number("p.intValue"), c.stored) << c.value;
     }
-    for (const char* wrong : {"{}", "'text'", "nil", "true"}) {
-        std::string message = lua.error(std::string("p.intValue = ") + wrong);
-        EXPECT_NE(message.find("invalid type in variable assignment."), std::string::npos) << wrong << ": " << message;
+    for (auto [wrong, type] : {std::pair{"{}", "table"}, {"'text'", "string"}, {"nil", "nil"}, {"true", "boolean"}}) {
+        EXPECT_EQ(lua.error(std::string("p.intValue = ") + wrong),
+                  std::string("invalid type in variable assignment.\n     value is '") + type +
+                      "'; 'number' expected.\n");
     }
     EXPECT_EQ(probe->intValue, 0);
 
@@ -234,9 +249,11 @@ TEST_F(WrapperConventionsTest, VariableAssignmentsConvertOrRaiseTheAssignmentErr
     EXPECT_EQ(probe->name, "42");
     lua.run("p.name = nil");
     EXPECT_EQ(probe->name, "");
-    EXPECT_NE(lua.error("p.name = {}").find("invalid type in variable assignment."), std::string::npos);
+    EXPECT_EQ(lua.error("p.name = {}"),
+              "invalid type in variable assignment.\n"
+              "     value is 'table'; 'string' expected.\n");
 
     destroyProbe();
     std::string message = lua.error("p.intValue = 1");
-    EXPECT_NE(message.find("invalid 'self' in accessing variable 'intValue'"), std::string::npos) << message;
+    EXPECT_EQ(message, "invalid 'self' in accessing variable 'intValue'");
 }

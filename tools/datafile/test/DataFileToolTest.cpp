@@ -55,8 +55,8 @@ TEST(DataFileTool, AnotherKeyFailsToDecipherAndWritesNothing)
 
     Outcome wrong = run({"decipher", "--key", "124", dir.file("enc"), dir.file("dec")});
     EXPECT_EQ(wrong.status, 1);
-    EXPECT_NE(wrong.err.find("does not decipher"), std::string::npos);
-    EXPECT_EQ(wrong.err.find("124"), std::string::npos);
+    EXPECT_EQ(wrong.err, "datafile: " + dir.file("enc") +
+                             " does not decipher with this key (a wrong key, a damaged file, or not a data file)\n");
     EXPECT_FALSE(TQFile::isFileExists(dir.file("dec").c_str()));
 
     dir.write("dec", "kept");
@@ -80,7 +80,7 @@ TEST(DataFileTool, WrongUsageAndUnreadableInputAreReported)
     }
     Outcome missing = run({"encipher", dir.file("missing"), dir.file("out")});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
+    EXPECT_EQ(missing.err, "datafile: cannot read " + dir.file("missing") + "\n");
     std::string in = dir.write("in", "x");
     EXPECT_EQ(run({"encipher", in, dir.file("no/folder/out")}).status, 1);
 }

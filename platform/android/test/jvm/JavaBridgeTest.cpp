@@ -5,6 +5,7 @@
 
 #include "EngineLog.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -90,7 +91,8 @@ TEST_F(JavaBridgeTest, MissingClassOrMethodAnswersFalseWithNoPendingException)
         EXPECT_FALSE(TestJvm::env()->ExceptionCheck());
     }
     EXPECT_TRUE(JavaRecorder::calls().empty());
-    EXPECT_TRUE(EngineLog::contains("no static method com/qel/platform/PlatformManager.noSuchMethod()V"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("JavaBridge: no static method com/qel/platform/PlatformManager.noSuchMethod()V"));
 }
 
 TEST_F(JavaBridgeTest, ArgumentsThatDoNotMatchTheSignatureAreNotPassed)
@@ -102,7 +104,9 @@ TEST_F(JavaBridgeTest, ArgumentsThatDoNotMatchTheSignatureAreNotPassed)
     EXPECT_FALSE(JavaBridge::callStaticIntMethod(kPlatform, "enterGame", "()V").has_value());
     EXPECT_FALSE(JavaBridge::callStaticStringMethod(kDevice, "getVersionCode", "()I").has_value());
     EXPECT_TRUE(JavaRecorder::calls().empty());
-    EXPECT_TRUE(EngineLog::contains("platformLogin(Ljava/lang/String;)V not called: the call passes (I)V"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("JavaBridge: com/qel/platform/PlatformManager.platformLogin(Ljava/lang/String;)V "
+                                    "not called: the call passes (I)V"));
 }
 
 TEST_F(JavaBridgeTest, ExceptionThrownByJavaIsClearedAndLogged)
@@ -114,9 +118,11 @@ TEST_F(JavaBridgeTest, ExceptionThrownByJavaIsClearedAndLogged)
     EXPECT_FALSE(TestJvm::env()->ExceptionCheck());
     EXPECT_FALSE(JavaBridge::callStaticVoidMethod(kPlatform, "enterGame", "()V"));
     EXPECT_FALSE(TestJvm::env()->ExceptionCheck());
-    EXPECT_TRUE(EngineLog::contains(
-        "calling com/qel/util/DeviceManager.getVersionCode threw java.lang.IllegalStateException: no package manager"));
-    EXPECT_TRUE(EngineLog::contains("store gone"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::IsSupersetOf({"JavaBridge: calling com/qel/util/DeviceManager.getVersionCode threw "
+                                         "java.lang.IllegalStateException: no package manager",
+                                         "JavaBridge: calling com/qel/platform/PlatformManager.enterGame threw "
+                                         "java.lang.IllegalStateException: store gone"}));
 
     // The bridge stays usable.
     EXPECT_TRUE(JavaBridge::callStaticVoidMethod(kPlatform, "levelUp", "()V"));

@@ -11,6 +11,7 @@
 #include "TempResourceRoots.h"
 #include "Texture.h"
 #include "TextureCache.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -79,10 +80,10 @@ struct TQAsyncLoaderTest : ::testing::Test {
     // Steps frames until the loader has delivered everything (the worker runs on its own time).
     void stepUntilIdle()
     {
-        for (int i = 0; i < 2000 && TQAsyncLoader::shared()->outstanding() > 0; ++i) {
+        ASSERT_TRUE(waitUntil([this] {
             director.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return TQAsyncLoader::shared()->outstanding() == 0;
+        })) << TQAsyncLoader::shared()->outstanding() << " requests still outstanding";
         director.step();
     }
     unsigned int loadImage(const char* path)

@@ -6,11 +6,13 @@
 #include "TQDataTransThread.h"
 #include "TQMessageCenter.h"
 #include "TQTcpClient.h"
+#include "WaitUntil.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
+#include <future>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -21,18 +23,6 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-using Clock = std::chrono::steady_clock;
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 struct Recorder : EngineObject {
     ~Recorder() override { TQMessageCenter::shared()->unregistCommandForTarget(this); }
@@ -140,7 +130,8 @@ TEST_F(TQDataTransThreadTest, FrameShorterThanItsHeaderClosesTheLink)
     EXPECT_EQ(peer.nextLine(), "eof");
     EXPECT_TRUE(waitUntil([this] { return !link->isRunning(); }));
     EXPECT_FALSE(connected());
-    EXPECT_TRUE(EngineLog::contains("protocol fault, frame length 3"));
+    EXPECT_THAT(EngineLog::recentLines(), ::testing::Contains("server link: 127.0.0.1:" + std::to_string(peer.port()) +
+                                    ": protocol fault, frame length 3 is shorter than its header; link closed"));
     tick();
     EXPECT_EQ(recorder.received, (std::vector<std::string>{"1004 1122"}))
         << "the frame before the fault arrives; nothing after it does";
@@ -154,7 +145,8 @@ TEST_F(TQDataTransThreadTest, MessageTooLongForTheLengthIsRefusedAndTheLinkGoesO
     tooLong.write(bytes.data(), static_cast<unsigned short>(bytes.size()));
     tooLong << static_cast<unsigned char>(0);
     link->transData(&tooLong);
-    EXPECT_TRUE(EngineLog::contains("message 1004 refused: 65532 body bytes"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("server link: message 1004 refused: 65532 body bytes do not make a frame"));
 
     TQDataTransStream longest(1004);
     longest.write(bytes.data(), static_cast<unsigned short>(bytes.size()));
@@ -176,7 +168,9 @@ TEST_F(TQDataTransThreadTest, MessageWithARefusedFieldIsNotSent)
     TQDataTransStream next(1505);
     link->transData(&next);
     EXPECT_EQ(peer.nextLine(), "frame 0400e105") << "only the complete message travels";
-    EXPECT_TRUE(EngineLog::contains("message 1505 refused"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("server link: message 1505 refused: 2 body bytes and a refused field do not make "
+                                    "a frame"));
 }
 
 TEST_F(TQDataTransThreadTest, PeerClosingLeavesTheClientNotConnected)
@@ -188,7 +182,7 @@ TEST_F(TQDataTransThreadTest, PeerClosingLeavesTheClientNotConnected)
     ASSERT_NE(link->m_tcpClient, nullptr) << "the client stays readable after the link ends";
     TQDataTransStream late(1004);
     link->transData(&late);
-    EXPECT_TRUE(EngineLog::contains("message 1004 dropped: no link"));
+    EXPECT_THAT(EngineLog::recentLines(), ::testing::Contains("server link: message 1004 dropped: no link"));
 
     // The scripts reconnect through the same object.
     connectToPeer();
@@ -200,9 +194,15 @@ TEST_F(TQDataTransThreadTest, PeerClosingLeavesTheClientNotConnected)
 TEST_F(TQDataTransThreadTest, StopJoinsPromptly)
 {
     connectToPeer();
-    const auto start = Clock::now();
-    link->stop();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    // The connected thread waits without a timeout, so only the stop can end it while the peer is quiet:
+    // a stop that did not wake it would wait for ever. Closing the peer ends it anyway, so a failing
+    // run still finishes.
+    std::future<void> stopped = std::async(std::launch::async, [this] { link->stop(); });
+    const bool joined = stopped.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!joined)
+        peer.closeClient();
+    stopped.get();
+    EXPECT_TRUE(joined) << "stop waited for the peer";
     EXPECT_FALSE(link->isRunning());
     EXPECT_FALSE(connected());
     EXPECT_EQ(peer.nextLine(), "eof");
@@ -235,10 +235,13 @@ TEST_F(TQDataTransThreadTest, RefusedConnectionEndsTheThreadWithoutALink)
     getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
     close(probe);
 
-    ASSERT_TRUE(link->connect("127.0.0.1", ntohs(address.sin_port)));
+    const unsigned short port = ntohs(address.sin_port);
+    ASSERT_TRUE(link->connect("127.0.0.1", port));
     EXPECT_TRUE(waitUntil([this] { return !link->isRunning(); }));
     EXPECT_FALSE(connected());
-    EXPECT_TRUE(EngineLog::contains("failed"));
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("server link: connecting to 127.0.0.1:" + std::to_string(port) +
+                                    " failed: connect: Connection refused"));
 }
 
 TEST_F(TQDataTransThreadTest, ConnectRefusesAMissingHostOrPort)
@@ -252,8 +255,33 @@ TEST_F(TQDataTransThreadTest, ConnectRefusesAMissingHostOrPort)
 
 TEST_F(TQDataTransThreadTest, UnresolvableHostEndsTheThread)
 {
+    std::vector<std::string> asked;
+    link->setResolver([&asked](const std::string& host, std::string& error) {
+        asked.push_back(host);
+        error = "Name or service not known";
+        return std::vector<std::string>{};
+    });
     ASSERT_TRUE(link->connect("no-such-host.invalid", 4000));
-    EXPECT_TRUE(waitUntil([this] { return !link->isRunning(); }, 20000));
+    EXPECT_TRUE(waitUntil([this] { return !link->isRunning(); }));
     EXPECT_FALSE(connected());
-    EXPECT_TRUE(EngineLog::contains("cannot resolve no-such-host.invalid"));
+    EXPECT_EQ(asked, std::vector<std::string>{"no-such-host.invalid"});
+    EXPECT_THAT(EngineLog::recentLines(),
+                ::testing::Contains("server link: connecting to no-such-host.invalid:4000 failed: cannot resolve "
+                                    "no-such-host.invalid: Name or service not known"));
+}
+
+TEST_F(TQDataTransThreadTest, AResolvedNameConnectsThroughItsAddressesInOrder)
+{
+    // An address that is not numeric, then one of the loopback network that nothing listens on, then the peer.
+    link->setResolver([](const std::string& host, std::string&) {
+        return host == "game.server" ? std::vector<std::string>{"game.server", "127.0.0.2", "127.0.0.1"}
+                                     : std::vector<std::string>{};
+    });
+    ASSERT_TRUE(link->connect("game.server", peer.port()));
+    ASSERT_EQ(peer.nextLine(), "accepted");
+    ASSERT_TRUE(waitUntil([this] { return connected(); }));
+    EXPECT_EQ(link->m_host, "game.server");
+    TQDataTransStream message(1004);
+    link->transData(&message);
+    EXPECT_EQ(peer.nextLine(), "frame 0400ec03");
 }
