@@ -5,7 +5,6 @@
 #include "ArmatureAnimation.h"
 #include "ArmatureData.h"
 #include "Bone.h"
-#include "Director.h"
 #include "TQAsyncLoadArmature.h"
 #include "TQPath.h"
 #include "UiMetrics.h"
@@ -248,7 +247,7 @@ void TQArmature::loadArmatureEnd()
         position = m_armature->getPosition();
         detachArmature();
     } else {
-        scaleX = scaleY = uiScale().x * 0.5f * Director::sharedDirector()->getContentScaleFactor();
+        scaleX = scaleY = artScale();
     }
     m_loadedName = m_name;
     Armature* armature = Armature::create(m_name.toStdString());

@@ -171,7 +171,7 @@ void TQSpine::onLoaded(SceneNode* node)
     dropSkeleton();
     m_skeleton = skeleton;
     SceneNode::addChild(skeleton, -1, skeleton->getTag());
-    skeleton->setScale(m_scaled ? uiScale().x * 0.5f * Director::sharedDirector()->getContentScaleFactor() : 1);
+    skeleton->setScale(m_scaled ? artScale() : 1);
     if (m_playTrack >= 0 && !m_playName.empty())
         skeleton->setAnimation(m_playTrack, m_playName, m_playLoop);
     skeleton->setFlipX(m_flipX);
