@@ -5,6 +5,7 @@
 #include "ArmatureData.h"
 #include "ArmatureDataManager.h"
 #include "Bone.h"
+#include "Director.h"
 #include "EngineLog.h"
 
 Armature* Armature::create(const std::string& name)
@@ -32,13 +33,14 @@ bool Armature::init(const std::string& name)
     }
     m_name = name;
     engineAssign(m_data, data);
-    setContentSize(Size(data->getWidth(), data->getHeight()));
+    m_unit = 1 / Director::sharedDirector()->getContentScaleFactor();
+    setContentSize(Size(data->getWidth() * m_unit, data->getHeight() * m_unit));
     for (const ArmatureBoneData& boneData : data->getBones()) {
         Bone* bone = Bone::create(boneData.name);
         for (const std::string& image : boneData.displays)
             bone->addDisplay(image, -1);
         bone->changeDisplayByIndex(0);
-        bone->setRestPosition(Point(boneData.x, boneData.y));
+        bone->setRestPosition(Point(boneData.x * m_unit, boneData.y * m_unit));
         addChild(bone, boneData.z);
         m_bones.push_back(bone);
     }
@@ -69,7 +71,7 @@ void Armature::applyFrame(int movement, int frame)
         bone->setPose(Point(), 0);
     for (const ArmatureBonePose& pose : data.frames[static_cast<std::size_t>(frame)]) {
         Bone* bone = m_bones[pose.bone];
-        bone->setPose(Point(pose.x, pose.y), pose.rotation);
+        bone->setPose(Point(pose.x * m_unit, pose.y * m_unit), pose.rotation);
         if (pose.display != ArmatureBonePose::kKeepDisplay)
             bone->changeDisplayByIndex(pose.display);
     }

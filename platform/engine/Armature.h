@@ -13,7 +13,8 @@ class Bone;
 
 class Armature : public SceneNode {
 public:
-    // Autoreleased; null when no data of that name are loaded.
+    // Autoreleased; null when no data of that name are loaded. The description's sizes and places are in the art's
+    // pixels, as the display pictures are: points are pixels divided by the content scale at creation.
     static Armature* create(const std::string& name);
     ~Armature() override;
 
@@ -38,6 +39,8 @@ private:
     std::string m_name;
     ArmatureData* m_data = nullptr;           // held
     ArmatureAnimation* m_animation = nullptr; // held
+    // Points per pixel of the description.
+    float m_unit = 1;
     // By the data's bone order; children of this node.
     std::vector<Bone*> m_bones;
 };

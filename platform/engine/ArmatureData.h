@@ -10,7 +10,7 @@
 //       </movement>
 //     </armature>
 //
-// Positions are points in the armature from its bottom-left corner; a frame's x, y and rotation (degrees,
+// Sizes and positions are the art's pixels, from the armature's bottom-left corner; a frame's x, y and rotation (degrees,
 // clockwise) are offsets from the bone's rest and its display an index (-1 hides the bone). A bone a frame does
 // not name rests, keeping its display.
 #pragma once

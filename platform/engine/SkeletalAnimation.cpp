@@ -87,9 +87,9 @@ void SkeletalAnimation::setTimeScale(float scale)
 
 Rect SkeletalAnimation::getBoundingBoxInPixels() const
 {
-    Rect figure(-m_data.width() / 2, 0, m_data.width(), m_data.height());
-    Rect box = nodeToParentTransform().apply(figure);
-    float scale = Director::sharedDirector()->getContentScaleFactor();
+    const float scale = Director::sharedDirector()->getContentScaleFactor();
+    const float width = m_data.width() / scale, height = m_data.height() / scale;
+    const Rect box = nodeToParentTransform().apply(Rect(-width / 2, 0, width, height));
     return Rect(box.origin.x * scale, box.origin.y * scale, box.size.width * scale, box.size.height * scale);
 }
 
@@ -192,9 +192,9 @@ void SkeletalAnimation::draw()
     const std::string name = currentRegion();
     const Rect* found = name.empty() ? nullptr : m_atlas.region(name);
     const Rect region = found ? *found : Rect(Point(), m_texture->getContentSizeInPixels());
-    const float scale = Director::sharedDirector()->getContentScaleFactor();
-    const float left = -m_data.width() / 2 * scale, right = -left;
-    const float bottom = 0, top = m_data.height() * scale;
+    // The figure's size is in the picture's pixels, which are the node's pixels.
+    const float left = -m_data.width() / 2, right = -left;
+    const float bottom = 0, top = m_data.height();
     const float W = static_cast<float>(m_texture->getPixelsWide()), H = static_cast<float>(m_texture->getPixelsHigh());
     const Color4B colour(getColor(), getOpacity());
     Quad quad;

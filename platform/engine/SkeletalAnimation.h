@@ -63,8 +63,8 @@ public:
     int getFlipY() const { return m_flipY ? 1 : 0; }
     void setFlipY(bool flipped) { m_flipY = flipped; }
 
-    // The figure's rectangle (its width centred on the origin, its height upwards from it) in the parent's
-    // space, in pixels.
+    // The figure's rectangle (its width centred on the origin, its height upwards from it; its size is in the
+    // picture's pixels, so in points it is divided by the content scale) in the parent's space, in pixels.
     Rect getBoundingBoxInPixels() const;
     const SkeletonData& getData() const { return m_data; }
     Texture* getTexture() const { return m_texture; }

@@ -1,5 +1,5 @@
-// The ".json" file of a skeleton: the figure's size and its animations, each with a duration, the atlas regions
-// it shows in turn and its events:
+// The ".json" file of a skeleton: the figure's size (in the picture's pixels) and its animations, each with a
+// duration, the atlas regions it shows in turn and its events:
 //
 //     {"width": 64, "height": 96,
 //      "animations": [{"name": "walk", "duration": 0.8, "frames": ["walk-1", "walk-2"],

@@ -180,9 +180,9 @@ TEST_F(TQSpineAtContentScaleTwoTest, TheBoundingBoxIsZeroBeforeTheArrivalAndInPo
     TQSpine* spine = attached("hero");
     EXPECT_EQ(spine->getBoundingBox(), Rect());
     arrive();
-    // Scale 0.5 × content scale 2 = 1: the 64 × 96 figure centred on the origin.
-    EXPECT_EQ(spine->getSkeletonAnimation()->getBoundingBoxInPixels(), Rect(-64, 0, 128, 192));
-    EXPECT_EQ(spine->getBoundingBox(), Rect(-32, 0, 64, 96));
+    // Scale 0.5 × content scale 2 = 1: the figure of 64 × 96 pixels centred on the origin.
+    EXPECT_EQ(spine->getSkeletonAnimation()->getBoundingBoxInPixels(), Rect(-32, 0, 64, 96));
+    EXPECT_EQ(spine->getBoundingBox(), Rect(-16, 0, 32, 48));
 }
 
 TEST_F(TQSpineTest, CreateNeedsANameAndBothFiles)

@@ -68,6 +68,7 @@ struct Observer : EngineObject {
 };
 
 struct ArmatureTest : ::testing::Test {
+    explicit ArmatureTest(float contentScale = 1) : director(contentScale) {}
     void SetUp() override
     {
         load("knight", kKnight, {"body.png", "sword.png", "sword-up.png"});
@@ -106,6 +107,10 @@ struct ArmatureTest : ::testing::Test {
     RecordingScriptEngine scripts;
     Scene* scene = director.runScene();
     Observer& observer = *new Observer();
+};
+
+struct ArmatureAtContentScaleTwoTest : ArmatureTest {
+    ArmatureAtContentScaleTwoTest() : ArmatureTest(2) {}
 };
 
 struct BadDescription {
@@ -328,4 +333,15 @@ TEST_F(ArmatureTest, RemovingUnusedSheetsKeepsTheOnesAnArmatureShows)
     AutoreleasePool::shared().drain();
     manager()->removeUnusedSheets();
     EXPECT_EQ(manager()->getArmatureData("knight"), nullptr);
+}
+
+TEST_F(ArmatureAtContentScaleTwoTest, PlacesAndSizesAreTheArtsPixels)
+{
+    Armature* armature = running();
+    EXPECT_EQ(armature->getContentSize(), Size(60, 50));
+    Bone* sword = armature->getBone("sword");
+    EXPECT_EQ(sword->getPosition(), Point(45, 25));
+    armature->getAnimation()->play("attack", -1, -1, 0, 10000);
+    director.step(7);
+    EXPECT_EQ(sword->getPosition(), Point(49, 24));
 }

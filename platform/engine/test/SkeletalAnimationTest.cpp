@@ -216,12 +216,12 @@ TEST_F(SkeletalAnimationTest, FlipsReadAsOneOrZeroAndMirrorTheDrawnRegion)
     director.step();
     auto quads = capture.recorder().quadsWithTexture(skeleton->getTexture());
     ASSERT_EQ(quads.size(), 1u);
-    // The rest region "stand" is drawn over the figure: 64 × 96 points at content scale 2, centred on x, so
-    // (136..264, 40..232) pixels; mirrored, its red half shows on the right.
-    EXPECT_EQ(quads[0].points[1], Point(136, 40));
-    EXPECT_EQ(quads[0].points[2], Point(264, 232));
-    EXPECT_EQ(framePixel(140, 42), 0x0000ffffu);
-    EXPECT_EQ(framePixel(260, 230), 0xff0000ffu);
+    // The rest region "stand" is drawn over the figure: 64 × 96 of the picture's pixels, centred on x, at (200, 40)
+    // pixels, so (168..232, 40..136); mirrored, its red half shows on the right.
+    EXPECT_EQ(quads[0].points[1], Point(168, 40));
+    EXPECT_EQ(quads[0].points[2], Point(232, 136));
+    EXPECT_EQ(framePixel(170, 42), 0x0000ffffu);
+    EXPECT_EQ(framePixel(230, 134), 0xff0000ffu);
 }
 
 TEST_F(SkeletalAnimationTest, TheBoundingBoxIsTheFigureInTheParentsPixels)
@@ -229,5 +229,6 @@ TEST_F(SkeletalAnimationTest, TheBoundingBoxIsTheFigureInTheParentsPixels)
     SkeletalAnimation* skeleton = running();
     skeleton->setPosition(Point(100, 20));
     skeleton->setScale(0.5f);
-    EXPECT_EQ(skeleton->getBoundingBoxInPixels(), Rect(168, 40, 64, 96));
+    // 64 × 96 pixels are 32 × 48 points at content scale 2; halved, centred on (100, 20) points.
+    EXPECT_EQ(skeleton->getBoundingBoxInPixels(), Rect(184, 40, 32, 48));
 }
