@@ -4,8 +4,10 @@
 #include "Armature.h"
 #include "ArmatureAnimation.h"
 #include "Autoreleased.h"
+#include "DemoLayout.h"
 #include "Scene.h"
 #include "Scheduler.h"
+#include "TQAsyncLoader.h"
 #include "SkeletalAnimation.h"
 #include "TQArmature.h"
 #include "TQParticleNode.h"
@@ -46,22 +48,30 @@ DemoFigures* DemoFigures::create(Scene* scene)
 
 bool DemoFigures::init(Scene* scene)
 {
+    // What the host draws must not hang on the worker's timing: the skeleton and the armature are read here, at
+    // once, and arrive at the first frame.
+    TQAsyncLoader* loader = TQAsyncLoader::shared();
+    loader->setManual(true);
     m_hero = TQSpine::create("hero");
     m_knight = TQArmature::create("knight");
+    for (unsigned int request : loader->waitingRequests())
+        loader->loadNow(request);
+    loader->setManual(false);
     m_sparks = TQParticleNode::newParticleNode("fx/sparks.plist");
     m_video = TQVideoNode::video();
     if (!scene || !m_hero || !m_knight || !m_sparks || !m_video)
         return false;
-    m_hero->setPosition(Point(120, 590));
+    m_hero->setPosition(demoPlace(60, 40));
     m_hero->playAnimation(0, "walk", true);
     scene->addChild(m_hero);
-    m_knight->setPosition(Point(560, 590));
+    m_knight->setPosition(demoPlace(250, 30));
     m_knight->play("attack");
     scene->addChild(m_knight);
-    m_sparks->setPosition(Point(820, 665));
+    m_sparks->setPosition(demoPlace(1010, 95));
     scene->addChild(m_sparks);
-    m_video->setPosition(Point(1000, 590));
-    m_video->setContentSize(Size(240, 135));
+    m_video->setPosition(demoPlace(1090, 20));
+    const Point size = demoPlace(220, 124);
+    m_video->setContentSize(Size(size.x, size.y));
     m_video->setFileName("video/intro.plist");
     m_video->play();
     scene->addChild(m_video);

@@ -1,5 +1,5 @@
-// The host's figure demo along the top of the scene: a walking skeleton, an armature knight that turns to face
-// left half a second in, a burst of sparks and a video node playing its film.
+// The host's figure demo in the lower corners of the scene: a walking skeleton and an armature knight that turns
+// to face left half a second in (left), a burst of sparks and a video node playing its film (right).
 #pragma once
 
 #include "EngineObject.h"

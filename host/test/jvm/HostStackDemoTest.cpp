@@ -33,8 +33,8 @@ TEST(HostStackDemo, TheDemoInputClicksAButtonAndHoldsTheDraggedCoinAboveTheWindo
     EXPECT_NE(std::string::npos, output.find(", 0 touch events,")) << output;
     // Beneath it, the scrolling demo moved its box, its pages and its map once by code.
     EXPECT_NE(std::string::npos, output.find("scrolling: box offset (0, 240), page 2 of 4, map offset -400")) << output;
-    // Along the top, the figures: the skeleton and the armature arrived from the loader and play, the knight has
-    // turned, the sparks still fly and the film plays.
+    // In the lower corners, the figures: the skeleton and the armature arrived and play, the knight has turned,
+    // the sparks still fly and the film plays.
     EXPECT_NE(std::string::npos,
               output.find("figures: skeleton walk, armature attack facing left, sparks flying, video playing"))
         << output;
