@@ -247,8 +247,8 @@ void Global::updateToClearMemory(bool flag, const char*, float)
 {
     if (!flag)
         return;
-    // Each step frees what only the cache before it held: the armature runtime's display sheets (after the
-    // frame-animation groups, whose frames they may share) hold frames, frames hold their textures.
+    // Each step frees what only the one before it held: the armature runtime's display sheets hold frames, frames
+    // hold their textures. The frame-animation factory's unused groups go first, once that factory exists.
     ArmatureDataManager::sharedArmatureDataManager()->removeUnusedSheets();
     SpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();
     TextureCache::sharedTextureCache()->removeUnusedTextures();
