@@ -4,6 +4,7 @@
 #include "AndroidStartup.h"
 #include "Application.h"
 #include "AudioMgr.h"
+#include "DemoFigures.h"
 #include "DemoLayer.h"
 #include "DemoPicture.h"
 #include "DemoScroll.h"
@@ -55,6 +56,8 @@ public:
         engineSafeRetain(m_stack);
         m_scroll = DemoScroll::create(scene);
         engineSafeRetain(m_scroll);
+        m_figures = DemoFigures::create(scene);
+        engineSafeRetain(m_figures);
         director->runWithScene(scene);
         return true;
     }
@@ -62,15 +65,18 @@ public:
     {
         engineSafeRelease(m_stack);
         engineSafeRelease(m_scroll);
+        engineSafeRelease(m_figures);
     }
     const DemoLayer* layer() const { return m_layer; }
     const DemoStack* stack() const { return m_stack; }
     const DemoScroll* scroll() const { return m_scroll; }
+    const DemoFigures* figures() const { return m_figures; }
 
 private:
     DemoLayer* m_layer = nullptr;
     DemoStack* m_stack = nullptr;
     DemoScroll* m_scroll = nullptr;
+    DemoFigures* m_figures = nullptr;
 };
 
 void deliver(const HostOptions::InputStep& step, float contentScale)
@@ -174,6 +180,8 @@ int main(int argc, char** argv)
     }
     if (const DemoScroll* scroll = application.scroll())
         std::printf("host: scrolling: %s\n", scroll->summary().c_str());
+    if (const DemoFigures* figures = application.figures())
+        std::printf("host: figures: %s\n", figures->summary().c_str());
     int status = 0;
     if (!options.screenshot().empty()) {
         // The last drawn frame, as the window showed it.

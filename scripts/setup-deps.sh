@@ -14,6 +14,8 @@ packages=(
   libcurl4-openssl-dev libssl-dev zlib1g-dev libzip-dev zip unzip
   libpng-dev libpugixml-dev libfreetype-dev libharfbuzz-dev fonts-dejavu-core
   default-jdk-headless
+  # the skeleton files' JSON
+  nlohmann-json3-dev
 )
 # The libraries the arm64 programs link, installed side by side with the amd64 ones (multiarch), and the
 # sanitizer runtimes of the arm64 sanitizer build. A header-only package (Multi-Arch: foreign, such as

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the demo's small pictures into demo/res: a hero, a coin, two ground tiles, a nine-patch frame, the
 window skins (close and back buttons, the window frame, the title bar), the scroll box's sliders and page
-dots, the 24 digit fonts, the progress-bar pieces and a sprite sheet with a rotated and a trimmed frame."""
+dots, the 24 digit fonts, the progress-bar pieces, a sprite sheet with a rotated and a trimmed frame, and the pictures
+of the figure demo (the walking skeleton, the knight armature's sheet, the video's still)."""
 import math
 import plistlib
 import sys
@@ -252,6 +253,59 @@ def widget_art():
     demo_sheet()
 
 
+# The figure demo: a skeleton walking in two frames, an armature knight with a body and a sword, a video still.
+def walker(x, y):
+    """Two 32x48 frames side by side: a head, a body and legs apart (left frame) or together (right frame)."""
+    frame, fx = divmod(x, 32)
+    head = disc(16, 9, 7, fx, y)
+    if head:
+        return (250, 210, 170, int(255 * head))
+    if 11 <= fx < 21 and 16 <= y < 34:
+        return (200, 60, 60, 255)
+    spread = 6 if frame == 0 else 2
+    for leg in (16 - spread, 16 + spread - 3):
+        if leg <= fx < leg + 3 and 34 <= y < 48:
+            return (60, 50, 110, 255)
+    return (0, 0, 0, 0)
+
+
+def knight_sheet(x, y):
+    """A 64x48 sheet: the body (40x48) on the left, the sword (24x8) at the top right."""
+    if x < 40:
+        if disc(20, 10, 9, x, y):
+            return (190, 190, 205, 255)
+        if 8 <= x < 32 and 20 <= y < 48:
+            return (120, 130, 160, 255) if (x + y) % 6 else (90, 100, 130, 255)
+        return (0, 0, 0, 0)
+    if y < 8:
+        if x < 46 and 1 <= y < 7:
+            return (150, 100, 50, 255)
+        if 46 <= x and 2 <= y < 6:
+            return (230, 235, 245, 255)
+    return (0, 0, 0, 0)
+
+
+def video_still(x, y):
+    """A 48x27 sunset: sky fading into an orange sun over a dark sea."""
+    if y > 19:
+        return (20, 30, 60 + 2 * y, 255)
+    if disc(24, 19, 8, x, y):
+        return (250, 170, 60, 255)
+    return (80 + 6 * y, 60 + 3 * y, 140 - 3 * y, 255)
+
+
+def write_figure_art():
+    write_png(RES / "common" / "spine" / "hero" / "hero.png", 64, 48, walker)
+    write_png(RES / "common" / "Armature" / "knight.png", 64, 48, knight_sheet)
+    (RES / "common" / "Armature" / "knight.plist").write_text(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+        "<key>frames</key><dict>\n"
+        "<key>knight-body.png</key><dict><key>frame</key><string>{{0,0},{40,48}}</string></dict>\n"
+        "<key>knight-sword.png</key><dict><key>frame</key><string>{{40,0},{24,8}}</string></dict>\n"
+        "</dict>\n<key>metadata</key><dict><key>format</key><integer>2</integer></dict>\n</dict></plist>\n")
+    write_png(RES / "video" / "intro.png", 48, 27, video_still)
+
+
 if __name__ == "__main__":
     write_png(RES / "img" / "hero.png", 48, 48, hero)
     write_png(RES / "img" / "coin.png", 32, 32, coin)
@@ -269,3 +323,4 @@ if __name__ == "__main__":
     write_png(RES / "kernal" / "bar5-right.png", 20, 40, bar_right)
     write_scroll_art()
     widget_art()
+    write_figure_art()
