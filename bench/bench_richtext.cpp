@@ -131,8 +131,9 @@ BENCHMARK(BM_ChatLinesFrameAllocations)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     return RecordingReporter::runThenCheck(argc, argv, [](const RecordingReporter& reporter) {
-        const double laid = reporter.time("BM_LayChatLines/iterations:" + std::to_string(kRounds) + "/manual_time");
-        const double removed = reporter.time("BM_RemoveChatLines/iterations:" + std::to_string(kRounds) + "/manual_time");
+        const std::string rounds = "/iterations:" + std::to_string(kRounds) + "/manual_time";
+        const double laid = reporter.time("BM_LayChatLines" + rounds);
+        const double removed = reporter.time("BM_RemoveChatLines" + rounds);
         if (!std::isnan(laid) && !std::isnan(removed))
             std::printf("per line: laid %.2f us, removed %.2f us\n", laid / kLines, removed / kLines);
         int failed = 0;

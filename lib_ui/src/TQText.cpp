@@ -82,7 +82,10 @@ TQText::~TQText()
                 button->setSelectorOnButtonClicked(nullptr, nullptr);
 }
 
-bool TQText::init() { return initWithWidth(saturatingCast<unsigned int>(Director::sharedDirector()->getWinSize().width)); }
+bool TQText::init()
+{
+    return initWithWidth(saturatingCast<unsigned int>(Director::sharedDirector()->getWinSize().width));
+}
 
 bool TQText::initWithWidth(unsigned int width) { return initWithWidthFont(width, kDefaultFontName, kDefaultFontSize); }
 
@@ -262,7 +265,9 @@ void TQText::removeTopLine()
     __TextVectorHeight__& top = m_lines.front();
     for (EngineObject* object : top.nodes.data()) {
         auto* widget = dynamic_cast<TQNode*>(object);
-        if (widget && (widget->isKindOfClass(&TQImage::classTQImage) || widget->isKindOfClass(&TQButton::classTQButton)))
+        const bool child = widget && (widget->isKindOfClass(&TQImage::classTQImage) ||
+                                      widget->isKindOfClass(&TQButton::classTQButton));
+        if (child)
             widget->removeFromParentAndCleanup(true);
         else
             m_runs.removeObject(object);
@@ -300,7 +305,8 @@ void TQText::draw()
         static_cast<TQTextAtlas*>(run)->draw();
     if (!getIsTouchEnabled() || !m_inputting || !m_cursorVisible)
         return;
-    const float height = m_lineHeight ? static_cast<float>(m_lineHeight) : static_cast<float>(saturatingCast<int>(m_fontSize));
+    const float height =
+        static_cast<float>(m_lineHeight ? static_cast<int>(m_lineHeight) : saturatingCast<int>(m_fontSize));
     Point from = m_pen;
     Point to(m_pen.x, m_pen.y - height);
     const float s = contentScale();
@@ -323,7 +329,10 @@ void TQText::visibleFocus(float) { m_cursorVisible = !m_cursorVisible; }
 
 // Touches
 
-void TQText::registerWithTouchDispatcher() { Director::sharedDirector()->getTouchDispatcher()->addStandardDelegate(this, -128); }
+void TQText::registerWithTouchDispatcher()
+{
+    Director::sharedDirector()->getTouchDispatcher()->addStandardDelegate(this, -128);
+}
 
 void TQText::ccTouchesBegan(TouchSet* touches, TouchEvent* event)
 {
@@ -342,7 +351,8 @@ void TQText::ccTouchesMoved(TouchSet* touches, TouchEvent* event)
 {
     if (m_touchPending && getIsClip()) {
         const Point& origin = getClipRect().origin;
-        if (std::fabs(origin.x - m_touchClipOrigin.x) > kTapSlop || std::fabs(origin.y - m_touchClipOrigin.y) > kTapSlop)
+        const Point moved = origin - m_touchClipOrigin;
+        if (std::fabs(moved.x) > kTapSlop || std::fabs(moved.y) > kTapSlop)
             m_touchPending = false;
     }
     TQNode::ccTouchesMoved(touches, event);
@@ -361,29 +371,24 @@ void TQText::ccTouchesEnded(TouchSet* touches, TouchEvent* event)
 
 // Keyboard
 
-bool TQText::canAttachWithIME()
-{
-    if (!s_can_detach_input)
-        return false;
-    if (TQTextBox* box = m_owningBox) {
-        if (TQTextBoxDelegate* delegate = box->getInputDelegate())
-            delegate->onTextBoxBeginInput(box);
-        box->m_beginInput.callWithInt(box->getTag());
-    }
-    m_inputting = true;
-    return true;
-}
+bool TQText::canAttachWithIME() { return agreeToInput(true); }
 
-bool TQText::canDetachWithIME()
+bool TQText::canDetachWithIME() { return agreeToInput(false); }
+
+bool TQText::agreeToInput(bool taking)
 {
     if (!s_can_detach_input)
         return false;
     if (TQTextBox* box = m_owningBox) {
-        if (TQTextBoxDelegate* delegate = box->getInputDelegate())
-            delegate->onTextBoxEndInput(box);
-        box->m_endInput.callWithInt(box->getTag());
+        if (TQTextBoxDelegate* delegate = box->getInputDelegate()) {
+            if (taking)
+                delegate->onTextBoxBeginInput(box);
+            else
+                delegate->onTextBoxEndInput(box);
+        }
+        (taking ? box->m_beginInput : box->m_endInput).callWithInt(box->getTag());
     }
-    m_inputting = false;
+    m_inputting = taking;
     return true;
 }
 

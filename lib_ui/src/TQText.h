@@ -134,6 +134,9 @@ private:
     void layTextureRun(TQTextAtlas* run, const Color4B& color);
     void raiseLineHeight(float height);
     TQButton* newButton(int tag);
+    // The IME's question whether to take (or give up) the keyboard: the owning box's delegate and handler hear of
+    // it, and the inputting flag follows.
+    bool agreeToInput(bool taking);
 
     TQTextParserDelegate* m_parserDelegate = nullptr;
     unsigned int m_maxCharCount = 10000;

@@ -209,7 +209,9 @@ TEST_P(TQTextBoxTopLine, RemovingTheTopLineDropsTheKeptTextUpToAndIncludingItsFi
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TQTextBoxTopLine, ::testing::ValuesIn(kTopLineCases),
-                         [](const ::testing::TestParamInfo<TopLineCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TopLineCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(TQTextBoxTest, EnablingOrDisablingInputDropsTheParserDelegateAndSwitchesTheTextsTouches)
 {

@@ -374,8 +374,9 @@ TEST_P(TQTextClick, AClickOnAButtonOfTheTextGoesToTheBoxsParserDelegateElseToThe
     WorldTouch finger(director);
     finger.press(250 - size.width / 2, 150 - size.height / 2);
     finger.lift(250 - size.width / 2, 150 - size.height / 2);
-    const std::vector<TQButton*> expectedBox = c.expected == 1 ? std::vector<TQButton*>{button} : std::vector<TQButton*>{};
-    const std::vector<TQButton*> expectedOwn = c.expected == 2 ? std::vector<TQButton*>{button} : std::vector<TQButton*>{};
+    using Clicks = std::vector<TQButton*>;
+    const Clicks expectedBox = c.expected == 1 ? Clicks{button} : Clicks{};
+    const Clicks expectedOwn = c.expected == 2 ? Clicks{button} : Clicks{};
     EXPECT_EQ(boxParser.clicked, expectedBox);
     EXPECT_EQ(ownParser.clicked, expectedOwn);
     text->onButtonClicked(nullptr);
