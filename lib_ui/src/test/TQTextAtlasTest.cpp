@@ -220,13 +220,14 @@ TEST_F(TQTextAtlasTest, TextureRunsKeepOneCellPerCharacterAndABatchThatDoublesWh
     nothing->release();
 }
 
-TEST_F(TQTextAtlasTest, GlyphRunsAreColouredAtOnce)
+TEST_F(TQTextAtlasTest, GlyphRunsAreColouredAtOnceAndAnswerTheNodesRecord)
 {
     auto* run = new TQTextAtlas();
     run->undoCleanupIfNotBeAdded();
     const Color4B red(200, 10, 20, 255);
     ASSERT_TRUE(run->initWithString("Hi", kFont, 13, red));
     ASSERT_NE(run->getGlyphs(), nullptr);
+    EXPECT_EQ(run->getRuntimeClass(), &TQNode::classTQNode);
     for (const auto& page : run->getGlyphs()->m_pages)
         for (unsigned int i = 0; i < page.second->getTotalQuads(); ++i)
             EXPECT_EQ(page.second->getQuads()[i].br.color, red);

@@ -55,7 +55,7 @@ TEST(TQTextBoxMade, HoldsATextControlOfItsWidthAtItsTopInTheScaledDefaultFont)
         EXPECT_EQ(box->getLineCount(), 1u);
         EXPECT_STREQ(box->getText(), "");
         EXPECT_STREQ(box->getRuntimeClass()->m_name, "TQTextBox");
-        EXPECT_TRUE(box->isKindOfClass(&TQScrollBox::classTQScrollBox));
+        EXPECT_EQ(box->getRuntimeClass()->m_baseClass, &TQScrollBox::classTQScrollBox);
         TQTextBox* sized = TQTextBox::boxWithWidthHeightFont(50, 40, "ArialRoundedMTBold", 9);
         ASSERT_NE(sized, nullptr);
         EXPECT_EQ(sized->getTextControl()->getFontSize(), 9);

@@ -265,7 +265,7 @@ TEST_F(TQTextTest, AFreshTextHasOneEmptyRecordTheDefaultFontAndThePenAtTheRightE
     EXPECT_EQ(text->getMaxCharCount(), 10000u);
     EXPECT_EQ(text->getCursorColor(), Color4B(0, 0, 255, 255));
     EXPECT_STREQ(text->getRuntimeClass()->m_name, "TQText");
-    EXPECT_TRUE(text->isKindOfClass(&TQNode::classTQNode));
+    EXPECT_EQ(text->getRuntimeClass()->m_baseClass, &TQNode::classTQNode);
     TQText* sized = TQText::textWithWidthFont(80, "ArialRoundedMTBold", 20);
     ASSERT_NE(sized, nullptr);
     EXPECT_EQ(sized->getContentSize(), Size(80, 20));
