@@ -24,6 +24,16 @@ const Color4B kRow(40, 70, 120, 255);
 const Color4B kSelectedRow(90, 150, 220, 255);
 const Color4B kText(240, 235, 220, 255);
 
+// The demo's panel frame around a list or a table box.
+template <class Box>
+void framed(Box* box)
+{
+    TQString* png = nullptr;
+    TQString* txt = nullptr;
+    if (TQNinePatchFrame::skinFiles(kFrameSkin, &png, &txt))
+        box->setFrameWithFile(png->getData(), txt->getData());
+}
+
 Color4B shade(int i, int of)
 {
     return Color4B(static_cast<uint8_t>(60 + 150 * i / of), static_cast<uint8_t>(170 - 80 * i / of), 110, 255);
@@ -77,10 +87,7 @@ void DemoLists::addList(float left)
     if (!list)
         return;
     list->setPosition(Point(left, scaled(10)));
-    TQString* png = nullptr;
-    TQString* txt = nullptr;
-    if (TQNinePatchFrame::skinFiles(kFrameSkin, &png, &txt))
-        list->setFrameWithFile(png->getData(), txt->getData());
+    framed(list);
     for (int i = 0; i < 5; ++i)
         list->addItem(row(i % 2 ? 100 : kColumnWidth), static_cast<unsigned char>(i % 2));
     list->setDelegate(this);
@@ -101,10 +108,7 @@ void DemoLists::addTables(float left)
     if (!box)
         return;
     box->setPosition(Point(left, scaled(100)));
-    TQString* png = nullptr;
-    TQString* txt = nullptr;
-    if (TQNinePatchFrame::skinFiles(kFrameSkin, &png, &txt))
-        box->setFrameWithFile(png->getData(), txt->getData());
+    framed(box);
     for (int page = 0; page < 2; ++page) {
         TQTable* table = TQTable::table();
         if (!table)

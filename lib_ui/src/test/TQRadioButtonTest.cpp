@@ -15,6 +15,7 @@
 #include "TempResourceRoots.h"
 #include "Texture.h"
 #include "TextureCache.h"
+#include "TouchCounter.h"
 #include "TouchSet.h"
 #include "UiMetrics.h"
 #include "WorldTouch.h"
@@ -31,20 +32,6 @@ namespace {
 constexpr int kTag = 3;
 const Color4B kWhite(255, 255, 255, 255);
 constexpr const char* kOnPicture = "kernal/radio-on.png";
-
-// A touch-enabled parent that notes how many touches each release left it.
-struct Container : TQNode {
-    static Container* make()
-    {
-        auto* node = new Container();
-        node->autorelease();
-        node->init();
-        node->setIsTouchEnabled(true);
-        return node;
-    }
-    void ccTouchesEnded(TouchSet* touches, TouchEvent*) override { seenOnEnd.push_back(touches->count()); }
-    std::vector<unsigned int> seenOnEnd;
-};
 
 // Notes the button's events, and may clear the state when told it was selected.
 struct ButtonLog : TQRadioButtonDelegate {
@@ -182,7 +169,7 @@ TEST_F(TQRadioButtonTest, WithoutTheDefaultPictureTheButtonKeepsTheWindowsSize)
 
 TEST_F(TQRadioButtonTest, ATapInsideTogglesTellsTheDelegateThenTheHandlerAndTakesTheTouches)
 {
-    Container* container = Container::make();
+    TouchCounter* container = TouchCounter::make();
     scene->addChild(container);
     TQRadioButton* button = place(TQRadioButton::button(), container);
     button->setPosition(Point(100, 100));
