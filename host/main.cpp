@@ -6,6 +6,7 @@
 #include "AudioMgr.h"
 #include "DemoFigures.h"
 #include "DemoLayer.h"
+#include "DemoLists.h"
 #include "DemoPicture.h"
 #include "DemoScroll.h"
 #include "DemoStack.h"
@@ -48,6 +49,9 @@ public:
         // The images, batched and not, the digit nodes and the progress bars.
         if (DemoWidgets* widgets = DemoWidgets::create())
             scene->addChild(widgets);
+        // The list box, the table box, the tabs and the radio group.
+        if (DemoLists* lists = DemoLists::create())
+            scene->addChild(lists);
         m_layer = DemoLayer::create();
         scene->addChild(m_layer);
         // Buttons click with their sound from here on.
