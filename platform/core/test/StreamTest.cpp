@@ -12,7 +12,6 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
@@ -25,14 +24,6 @@ std::string bytesOf(const TQOutputStream& out)
 }
 
 TQInputStream inputOf(const std::string& bytes) { return TQInputStream(bytes.data(), bytes.size()); }
-
-std::vector<std::string> filesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
 } // namespace
 
 using Streams = PoolDrainingTest;
@@ -213,7 +204,7 @@ TEST_F(Streams, SaveToFileReplacesTheFileAndLeavesNothingElse)
     out->writeByte(1);
     ASSERT_TRUE(out->saveToFile(path.c_str()));
     EXPECT_EQ(readWholeFile(path), bytesOf(*out));
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"UnZipInfo"});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"UnZipInfo"});
 
     TQInputStream* in = TQInputStream::streamWithFile(path.c_str());
     ASSERT_NE(in, nullptr);
@@ -244,7 +235,7 @@ TEST_F(Streams, AFailedSaveLeavesTheOldFileWhole)
 
     EXPECT_FALSE(saved_ok);
     EXPECT_EQ(readWholeFile(path), old);
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"pay_7"});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"pay_7"});
 }
 
 TEST_F(Streams, SavingIntoAMissingFolderFails)
