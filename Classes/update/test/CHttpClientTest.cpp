@@ -3,6 +3,7 @@
 #include "CHttpClient.h"
 #include "Director.h"
 #include "EngineLog.h"
+#include "FileSizeLimit.h"
 #include "HeadlessDirector.h"
 #include "HttpSettings.h"
 #include "TempDir.h"
@@ -12,11 +13,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <functional>
 #include <netinet/in.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -300,14 +299,11 @@ TEST_F(Downloads, AFailedWriteLeavesTheOldFileWhole)
 
     // A write that fails part way, as on a full disk: the file-size limit stops it.
     const std::string path = destination();
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    download(server.url("/large.bin"), path);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    {
+        FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.active());
+        download(server.url("/large.bin"), path);
+    }
     expectProtocol(delegate.calls, server.url("/large.bin"));
     expectEnd(false, "");
 }

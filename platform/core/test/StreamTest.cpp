@@ -3,6 +3,7 @@
 #include "TQInputStream.h"
 #include "TQOutputStream.h"
 #include "TQString.h"
+#include "FileSizeLimit.h"
 #include "PoolDrainingTest.h"
 #include "TempDir.h"
 
@@ -10,11 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -223,15 +222,12 @@ TEST_F(Streams, AFailedSaveLeavesTheOldFileWhole)
     const std::string payload(4096, 'p');
     out.write(payload.data(), payload.size());
 
-    // The file-size limit makes the write fail part way, as a full disk would.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool saved_ok = out.saveToFile(path.c_str());
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    bool saved_ok;
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.active());
+        saved_ok = out.saveToFile(path.c_str());
+    }
 
     EXPECT_FALSE(saved_ok);
     EXPECT_EQ(readWholeFile(path), old);

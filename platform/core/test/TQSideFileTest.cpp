@@ -1,4 +1,5 @@
 // Files replaced through a side file: what a commit, a failure or a kill leaves behind.
+#include "FileSizeLimit.h"
 #include "TQSideFile.h"
 #include "TempDir.h"
 
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <csignal>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,18 +78,15 @@ TEST(TQSideFile, AWriteThatFailsPartWayIsReportedAndRemoved)
     TempDir dir;
     const std::string target = dir.write("pay_7", "0123456789");
     const std::string payload(4096, 'p');
-    // The file-size limit makes the write fail part way, as a full disk would.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    TQSideFile file;
-    const bool opened = file.open(target, target + ".part");
-    const bool appended = file.append(bytesOf(payload), payload.size());
-    file.abandon();
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    bool opened;
+    bool appended;
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.active());
+        TQSideFile file;
+        opened = file.open(target, target + ".part");
+        appended = file.append(bytesOf(payload), payload.size());
+    }
     EXPECT_TRUE(opened);
     EXPECT_FALSE(appended);
     EXPECT_EQ(readWholeFile(target), "0123456789");
