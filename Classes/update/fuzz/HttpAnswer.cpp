@@ -1,6 +1,8 @@
 // Fuzzes what a download and a blocking GET make of a server's answer: the input is the whole answer of a
 // server on loopback, status line, header fields, declared sizes and body included.
 #include "CurlRequests.h"
+#include "FuzzQuietLog.h"
+#include "FuzzScratchFolder.h"
 #include "HttpDownload.h"
 #include "HttpSettings.h"
 
@@ -92,19 +94,17 @@ private:
     std::string m_answer;
 };
 
-std::string destinationFolder()
-{
-    char folder[] = "/tmp/qel-fuzz-answer-XXXXXX";
-    if (!mkdtemp(folder))
-        std::abort();
-    return folder;
-}
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Larger answers only repeat what the chunks of smaller ones already take.
+    if (size > 64 * 1024)
+        return 0;
+    FuzzQuietLog quiet;
     static OneAnswerServer* const server = new OneAnswerServer();
-    static const std::string destination = destinationFolder() + "/answer.bin";
+    const std::string destination = FuzzScratchFolder::shared().pathOf("answer.bin");
     server->setAnswer(data, size);
 
     HttpSettings settings;
@@ -114,9 +114,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.maxRedirects = 0;
     HttpDownload download({server->url(), destination, "", "", "", ""}, settings);
     download.run();
-    int status = 0;
-    while (download.takeStatus(status)) {
-    }
+    // The end is the one status left, the destination is there only after a whole answer 200, and no side file
+    // outlives the transfer.
+    int status = -1;
+    int more = 0;
+    if (!download.takeStatus(status) || download.takeStatus(more))
+        std::abort();
+    if ((status == HttpDownload::kDone) != exists(destination) || exists(destination + ".part") ||
+        (status != HttpDownload::kDone && status != HttpDownload::kFailed))
+        std::abort();
     double total = 0;
     uint64_t now = 0;
     download.readProgress(total, now);

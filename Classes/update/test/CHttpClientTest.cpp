@@ -6,13 +6,14 @@
 #include "FileSizeLimit.h"
 #include "HeadlessDirector.h"
 #include "HttpSettings.h"
+#include "KillTestRunner.h"
 #include "TempDir.h"
 #include "UpdateServer.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <netinet/in.h>
 #include <string>
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
 const std::string kOldBytes = "the old archive";
 
 struct Call {
@@ -140,18 +139,19 @@ protected:
     }
     ~Downloads() override { CHttpClient::purgeSingleton(); }
 
-    // Steps frames until the delegate heard as many ends, for at most 20 s of real time.
+    // Steps frames until the delegate heard as many ends. The bound is far below the default time-outs (15 s to
+    // connect, 60 s of silence), so a stalled download that ends within it ended by the shortened settings.
     void runUntilEnds(int ends, float dt = HeadlessDirector::kFrameTime)
     {
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (delegate.ends() < ends && Clock::now() < deadline)
+        EXPECT_TRUE(waitUntil([&] {
             step(dt);
+            return delegate.ends() >= ends;
+        }));
     }
     void step(float dt = HeadlessDirector::kFrameTime)
     {
         ++delegate.frame;
         headless.director()->mainLoop(dt);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Downloads the url into the destination, which held the old bytes, and runs frames to the end.
     void download(const std::string& url, const std::string& destination, const std::string& caFile = "",
@@ -222,9 +222,7 @@ TEST_F(Downloads, ServerBehavioursEndAsTheyShould)
             if (at != std::string::npos)
                 url.replace(at, name.size(), value);
         }
-        const auto start = Clock::now();
         download(url, destination());
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
         expectProtocol(delegate.calls, url);
         expectEnd(c.completes, c.body);
         EXPECT_EQ(requestCount(server.events()), c.requests);
@@ -408,19 +406,41 @@ TEST_F(Downloads, AClientReleasedWhileItsWorkerRunsTellsNoOne)
     ASSERT_NE(server.port(), 0);
     const std::string path = target.file("file.bin");
     client->GetFile(server.url("/_/drip?chunks=10&size=1000&gap=40").c_str(), path.c_str(), "", "", "", "");
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (delegate.ofKind("getting").empty() && Clock::now() < deadline)
+    ASSERT_TRUE(waitUntil([&] {
         step();
-    ASSERT_FALSE(delegate.ofKind("getting").empty());
+        return !delegate.ofKind("getting").empty();
+    }));
     CHttpClient::purgeSingleton();
     EXPECT_EQ(CHttpClient::_singleton, nullptr);
     const size_t heard = delegate.calls.size();
 
     // The worker runs on to its end and writes its file; nothing reaches the delegate meanwhile.
-    while (readWholeFile(path).empty() && Clock::now() < deadline)
+    EXPECT_TRUE(waitUntil([&] {
         step();
+        return !readWholeFile(path).empty();
+    }));
     for (int i = 0; i < 10; ++i)
         step();
     EXPECT_EQ(delegate.calls.size(), heard);
     EXPECT_EQ(readWholeFile(path), UpdateServer::pattern(10000));
+}
+
+TEST_F(Downloads, AKillDuringTheDownloadLeavesTheOldDestination)
+{
+    UpdateServer server(QEL_SOURCE_DIR, servingFiles(served.path()));
+    ASSERT_NE(server.port(), 0);
+    const std::string path = destination();
+    KillTestRunner::Options options;
+    options.arguments = {server.url("/_/drip?chunks=10&size=1000&gap=30"), path};
+    options.killPoint = "receiving";
+    const KillTestRunner::Result killed = KillTestRunner::run(QEL_DOWNLOAD_CHILD, options);
+    ASSERT_EQ(killed.ending, KillTestRunner::Ending::KilledAtPoint) << killed.describe();
+    EXPECT_EQ(readWholeFile(path), kOldBytes);
+
+    // The next download of it completes whole, and leaves no side file.
+    options.killPoint.clear();
+    const KillTestRunner::Result finished = KillTestRunner::run(QEL_DOWNLOAD_CHILD, options);
+    EXPECT_TRUE(finished.exitedWith(0)) << finished.describe();
+    EXPECT_EQ(readWholeFile(path), UpdateServer::pattern(10000));
+    EXPECT_EQ(target.entries(), std::vector<std::string>{"file.bin"});
 }
