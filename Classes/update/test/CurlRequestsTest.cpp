@@ -2,6 +2,7 @@
 // streams, and the time-out.
 #include "CHttpClient.h"
 #include "CurlRequests.h"
+#include "HttpSettings.h"
 #include "TempDir.h"
 #include "UpdateServer.h"
 
@@ -145,4 +146,42 @@ TEST(BlockingPost, SendsTheDataUpToItsFirstNul)
     EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
     EXPECT_EQ(answer.substr(answer.size() - 8), "\r\nposted");
     EXPECT_EQ(server.events(), (std::vector<std::string>{"request POST /report HTTP/1.1", "body 613d31"}));
+}
+
+TEST(BlockingGet, VerifiesTheServerAgainstTheTrustStore)
+{
+    TempDir root;
+    TempDir certificates;
+    root.write("list.xml", "<list/>");
+    UpdateServer::Options options;
+    options.root = root.path();
+    options.certDir = certificates.path();
+    UpdateServer server(QEL_SOURCE_DIR, options);
+    ASSERT_NE(server.port(), 0);
+    struct Case {
+        const char* name;
+        std::string trustStore;
+        bool answered;
+    };
+    const std::vector<Case> cases = {
+        {"the system's trust store only", "", false},
+        {"the server's certificate as trust store", server.certificate(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpSettings::shared().caBundle = c.trustStore;
+        StreamCapture err(STDERR_FILENO);
+        const std::string answer = CHttpClient::get(server.url("/list.xml").c_str());
+        const std::string failures = err.text();
+        if (c.answered) {
+            EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+            EXPECT_EQ(answer.substr(answer.size() - 7), "<list/>");
+            EXPECT_EQ(failures.find(kFailure), std::string::npos);
+        } else {
+            EXPECT_EQ(answer, "");
+            EXPECT_TRUE(hasLine(failures, std::string(kFailure) + "SSL peer certificate or SSH remote key was not OK"))
+                << failures;
+        }
+    }
+    HttpSettings::shared().caBundle.clear();
 }
