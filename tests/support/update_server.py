@@ -10,7 +10,8 @@ byte i is (31 * i + 7) mod 256):
   /_/status/CODE?body=TEXT            answer CODE with the text as body
   /_/drip?chunks=N&size=S&gap=MS      200, declared length N*S, N chunks of S bytes, MS apart
   /_/short?declared=D&sent=S          200 declaring D bytes, then S bytes and the end of the connection
-  /_/nolength?size=S                  200 without a declared length: S bytes, then the end of the connection
+  /_/nolength?chunks=N&size=S&gap=MS  200 without a declared length: N chunks of S bytes, MS apart, then the end
+                                      of the connection
   /_/chunked?chunks=N&size=S&gap=MS   200, chunked transfer encoding
   /_/stall?size=S                     200 declaring S bytes, then nothing more
   /_/silent                           reads the request and never answers
@@ -132,10 +133,10 @@ class Handler(SimpleHTTPRequestHandler):
             self.send_body_headers(200, number("declared"))
             self.write(pattern(number("sent")))
         elif name == "nolength":
+            chunks, size = number("chunks", 1), number("size", 1)
             self.send_body_headers(200)
-            size = number("size")
-            self.write(pattern(size // 2), 20)
-            self.write(pattern(size - size // 2, size // 2))
+            for i in range(chunks):
+                self.write(pattern(size, i * size), number("gap"))
         elif name == "chunked":
             chunks, size = number("chunks", 1), number("size", 1)
             self.send_body_headers(200, None, [("Transfer-Encoding", "chunked")])

@@ -192,25 +192,29 @@ TEST_F(Downloads, ServerBehavioursEndAsTheyShould)
         std::string body;
         int requests;
         bool lengthUnknown;
+        // Chunks far enough apart that frames see them before the end, which drops the statuses still waiting.
+        bool paced;
     };
     const std::vector<Case> cases = {
-        {"paced chunks", "/_/drip?chunks=8&size=4096&gap=30", true, UpdateServer::pattern(8 * 4096), 1, false},
-        {"a static file", "/file.bin", true, file, 1, false},
-        {"not found", "/_/status/404?body=missing", false, "", 1, false},
-        {"server error", "/_/status/500?body=broken", false, "", 1, false},
-        {"partial content", "/_/status/206?body=part", false, "", 1, false},
-        {"declared length cut short", "/_/short?declared=5000&sent=100", false, "", 1, false},
-        {"no declared length", "/_/nolength?size=3000", true, UpdateServer::pattern(3000), 1, true},
-        {"chunked", "/_/chunked?chunks=4&size=1000&gap=20", true, UpdateServer::pattern(4000), 1, true},
-        {"a stall after the headers", "/_/stall?size=100", false, "", 1, false},
-        {"a server that never answers", "/_/silent", false, "", 1, false},
-        {"a closed port", "http://127.0.0.1:{closed}/file.bin", false, "", 0, false},
-        {"a redirect from http to http", "/_/redirect?to=http://127.0.0.1:{port}/file.bin", true, file, 2, false},
-        {"ten redirects", "/_/hops/10?to=/file.bin", true, file, 11, false},
-        {"eleven redirects", "/_/hops/11?to=/file.bin", false, "", 11, false},
-        {"an ftp address", "ftp://127.0.0.1:{port}/file.bin", false, "", 0, false},
-        {"a file address", "file://{served}/file.bin", false, "", 0, false},
-        {"no address", "", false, "", 0, false},
+        {"paced chunks", "/_/drip?chunks=8&size=4096&gap=30", true, UpdateServer::pattern(8 * 4096), 1, false, true},
+        {"a static file", "/file.bin", true, file, 1, false, false},
+        {"not found", "/_/status/404?body=missing", false, "", 1, false, false},
+        {"server error", "/_/status/500?body=broken", false, "", 1, false, false},
+        {"partial content", "/_/status/206?body=part", false, "", 1, false, false},
+        {"declared length cut short", "/_/short?declared=5000&sent=100", false, "", 1, false, false},
+        {"no declared length", "/_/nolength?chunks=6&size=500&gap=30", true, UpdateServer::pattern(3000), 1, true,
+         true},
+        {"chunked", "/_/chunked?chunks=6&size=1000&gap=30", true, UpdateServer::pattern(6000), 1, true, true},
+        {"a stall after the headers", "/_/stall?size=100", false, "", 1, false, false},
+        {"a server that never answers", "/_/silent", false, "", 1, false, false},
+        {"a closed port", "http://127.0.0.1:{closed}/file.bin", false, "", 0, false, false},
+        {"a redirect from http to http", "/_/redirect?to=http://127.0.0.1:{port}/file.bin", true, file, 2, false,
+         false},
+        {"ten redirects", "/_/hops/10?to=/file.bin", true, file, 11, false, false},
+        {"eleven redirects", "/_/hops/11?to=/file.bin", false, "", 11, false, false},
+        {"an ftp address", "ftp://127.0.0.1:{port}/file.bin", false, "", 0, false, false},
+        {"a file address", "file://{served}/file.bin", false, "", 0, false, false},
+        {"no address", "", false, "", 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,7 +232,7 @@ TEST_F(Downloads, ServerBehavioursEndAsTheyShould)
         EXPECT_EQ(requestCount(server.events()), c.requests);
 
         const std::vector<Call> getting = delegate.ofKind("getting");
-        if (c.completes) {
+        if (c.paced) {
             EXPECT_FALSE(getting.empty());
         }
         int lastNow = 0;
