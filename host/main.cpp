@@ -15,6 +15,7 @@
 #include "EngineLog.h"
 #include "GLView.h"
 #include "HostOptions.h"
+#include "HttpSettings.h"
 #include "JavaVirtualMachine.h"
 #include "Scene.h"
 #include "Scheduler.h"
@@ -143,6 +144,8 @@ int main(int argc, char** argv)
     installLog(options.logFile());
     installFolders(options);
     TQEngine::TQZip::setExpansionFile(options.obb());
+    if (!options.caBundle().empty())
+        HttpSettings::shared().caBundle = options.caBundle();
     // The Android side first, as on a phone: the VM with the game's Java classes, then the library's entry points.
     if (!AndroidStartup::start(JavaVirtualMachine::start(QEL_PLATFORM_JAR, {}))) {
         std::fprintf(stderr, "host: the Java side did not start\n");
