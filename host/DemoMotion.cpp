@@ -1,7 +1,7 @@
 // The spinner and the moving coin.
 #include "DemoMotion.h"
 
-#include "Director.h"
+#include "DemoLayout.h"
 #include "TQActionNode.h"
 #include "TQAnimation.h"
 #include "TQAnimationFactory.h"
@@ -17,13 +17,6 @@ namespace {
 constexpr int kSpinner = 58010;
 // The coin's trip, in seconds.
 constexpr float kTrip = 1.0f;
-
-// A point at the fractions of the window's width and height, from its bottom left.
-Point onWindow(float x, float y)
-{
-    const Size window = Director::sharedDirector()->getWinSize();
-    return Point(window.width * x, window.height * y);
-}
 } // namespace
 
 DemoMotion* DemoMotion::create() { return autoreleasedAfterInit(new DemoMotion()); }
@@ -38,16 +31,16 @@ bool DemoMotion::init()
                                                                                         EnumFrameAnchorCenter);
     if (spin && (m_spinner = TQAnimationNode::nodeWithAnimation(spin))) {
         m_spinner->setAnchorPoint(Point(0.5f, 0.5f));
-        m_spinner->setPosition(onWindow(0.9f, 0.25f));
+        m_spinner->setPosition(demoPlace(200, 165));
         addChild(m_spinner);
     }
     if ((m_coin = TQImage::imageWithFile("img/coin.png"))) {
-        m_coin->setPosition(onWindow(0.83f, 0.1f));
+        m_coin->setPosition(demoPlace(240, 40));
         addChild(m_coin);
         m_mover = TQActionNode::newActionNode(false);
         m_mover->retain();
         addChild(m_mover);
-        m_mover->moveTo(m_coin, kTrip, onWindow(0.95f, 0.1f));
+        m_mover->moveTo(m_coin, kTrip, demoPlace(340, 40));
     }
     return true;
 }

@@ -1,5 +1,5 @@
 // The host's moving parts: the busy spinner playing in an animation node, and a coin that an action node moves
-// across the lower right of the window and then lets go of.
+// along the bottom of the window and then lets go of.
 #pragma once
 
 #include "TQNode.h"

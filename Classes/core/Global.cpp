@@ -1,6 +1,7 @@
 // Global's time, number, store, connection and Lua hand-over operations, and the block writer of files.
 #include "Global.h"
 
+#include "ArmatureDataManager.h"
 #include "Director.h"
 #include "EngineLog.h"
 #include "FrameListener.h"
@@ -247,9 +248,10 @@ void Global::updateToClearMemory(bool flag, const char*, float)
 {
     if (!flag)
         return;
-    // Animation groups hold their pictures, so they go before the frames and textures.
+    // Each step frees what only the one before it held: animation groups hold their pictures, the armature
+    // runtime's display sheets hold frames, frames hold their textures.
     TQAnimationFactory::getSingleton()->removeUnusedPlistAnimationGroup();
-    // Frames hold their textures, so they go first and free what only they kept.
+    ArmatureDataManager::sharedArmatureDataManager()->removeUnusedSheets();
     SpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();
     TextureCache::sharedTextureCache()->removeUnusedTextures();
 }
