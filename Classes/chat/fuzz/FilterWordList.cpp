@@ -1,39 +1,25 @@
 // Fuzz target: a sensitive-word file, found and deciphered as the installed list and read by FilterWord.
 //
-// The first byte chooses: bit 0 set, the rest is a plaintext that the target enciphers with the key, so the
-// run explores the line rules; clear, the rest is the file as it lies on disk, so it explores the decipher's
-// checks. What must hold: every listed word is refused (alone and at the end of a text), lists hold each word once under the key of its first
-// character, and a second load changes nothing.
+// The first byte's bit 0 chooses a plaintext to encipher or the file's own bytes (`fuzzDataFile`). What must
+// hold: every listed word is refused (alone and at the end of a text), lists hold each word once under the key
+// of its first character, and a second load changes nothing.
 #include "AutoreleasePool.h"
 #include "DataFile.h"
 #include "FilterWord.h"
+#include "FuzzEncipher.h"
 #include "FuzzQuietLog.h"
 #include "FuzzScratchFolder.h"
 #include "TQPath.h"
-#include "Xxtea.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
 
 namespace {
 // Past the longest list the reader takes (10003 lines of 255 bytes).
 constexpr std::size_t kMaxInput = 3 * 1024 * 1024;
-
-std::string encipher(const std::uint8_t* plain, std::size_t size)
-{
-    const std::string key = DataFile::key();
-    unsigned int length = 0;
-    std::unique_ptr<unsigned char[]> file(xxtea_encrypt(plain, static_cast<unsigned int>(size),
-                                                        reinterpret_cast<const unsigned char*>(key.data()),
-                                                        static_cast<unsigned int>(key.size()), &length));
-    if (!file)
-        std::abort();
-    return std::string(reinterpret_cast<const char*>(file.get()), length);
-}
 
 // The resource folder that holds the list, set once.
 void installList(const std::string& file)
@@ -69,9 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzQuietLog quiet;
     if (size == 0 || size > kMaxInput)
         return 0;
-    const bool enciphered = data[0] & 1;
-    installList(enciphered ? encipher(data + 1, size - 1)
-                           : std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    installList(fuzzDataFile(data, size));
     FilterWord filter;
     const bool loaded = filter.Init();
     if (!loaded && !filter.getWordMap().empty())
