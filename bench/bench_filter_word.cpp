@@ -4,7 +4,9 @@
 // every text. The filter must be the faster, and its time must grow with the text's length alone: 100 KB
 // may take at most 13 times as long as 10 KB. The 10 KB figure is the mean over ten different texts, which
 // joined make the 100 KB one: one small text tested again and again would be learnt by the caches and the
-// branch predictor, which makes it look cheaper than the same bytes in a long text.
+// branch predictor, which makes it look cheaper than the same bytes in a long text. Times are the best of
+// rounds on the thread's CPU clock (BestTimes), so load on the machine weighs on both sides alike.
+#include "BestTimes.h"
 #include "FilterWord.h"
 #include "RecordingReporter.h"
 
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,19 +64,31 @@ std::string run(const std::vector<std::string>& set, std::size_t count, Random& 
     return out;
 }
 
+// kWords different words from the generator, in the order it gives them.
+template <class Generator>
+std::vector<std::string> distinctWords(Generator next)
+{
+    std::vector<std::string> words;
+    std::set<std::string> seen;
+    while (words.size() < static_cast<std::size_t>(kWords)) {
+        std::string word = next(words.size());
+        if (seen.insert(word).second)
+            words.push_back(std::move(word));
+    }
+    return words;
+}
+
 std::vector<std::string> mixedWords()
 {
     Scripts s;
     Random random;
-    std::vector<std::string> words;
-    for (int i = 0; i < kWords; ++i) {
+    return distinctWords([&](std::size_t i) {
         switch (i % 3) {
-        case 0: words.push_back(run(s.latin, 3 + random.below(6), random) + s.latin.back()); break;
-        case 1: words.push_back(run(s.chinese, 1 + random.below(3), random) + s.chinese.back()); break;
-        default: words.push_back(run(s.persian, 2 + random.below(4), random) + s.persian.back()); break;
+        case 0: return run(s.latin, 3 + random.below(6), random) + s.latin.back();
+        case 1: return run(s.chinese, 1 + random.below(3), random) + s.chinese.back();
+        default: return run(s.persian, 2 + random.below(4), random) + s.persian.back();
         }
-    }
-    return words;
+    });
 }
 
 // The shared prefix and a tail of its own per word.
@@ -83,10 +98,7 @@ std::vector<std::string> prefixWords()
 {
     Scripts s;
     Random random;
-    std::vector<std::string> words;
-    for (int i = 0; i < kWords; ++i)
-        words.push_back(kPrefix + run(s.latin, 24, random) + s.latin.back());
-    return words;
+    return distinctWords([&](std::size_t) { return kPrefix + run(s.latin, 24, random) + s.latin.back(); });
 }
 
 // The text cut back to its last space at or before the size and filled up with spaces: exactly that long,
@@ -168,36 +180,59 @@ Case* makeCase(const char* list, std::vector<std::string> words, std::string (*t
     return c;
 }
 
-std::string name(const char* scan, const Case& c, bool whole)
-{
-    return std::string(scan) + "/" + c.list + (whole ? "/100KB" : "/10KB");
-}
+// Rounds of the filter's timing, each piece's best kept; the naive scan, hundreds of times slower, runs in
+// the first round only.
+constexpr int kRounds = 30;
 
-// Registers the scan of one case: of the whole text, or of the pieces in turn.
-void registerScan(const char* scan, Case* c, bool whole, bool (*test)(const Case&, const std::string&))
+std::string runName(const Case& c) { return std::string("scan/") + c.list + "/iterations:" + std::to_string(kRounds); }
+
+void scan(benchmark::State& state, const Case& c)
 {
-    benchmark::RegisterBenchmark(name(scan, *c, whole).c_str(), [c, whole, test](benchmark::State& state) {
-        std::size_t next = 0;
-        for (auto _ : state) {
-            const std::string& text = whole ? c->whole : c->pieces[next++ % kPieces];
-            benchmark::DoNotOptimize(test(*c, text));
+    enum { Filter10, Filter100, Naive10, Naive100 };
+    BestTimes best(4);
+    bool round0 = true;
+    for (auto _ : state) {
+        best.time(Filter10, [&] {
+            for (const std::string& piece : c.pieces)
+                benchmark::DoNotOptimize(c.filter.HasFilterWord(piece));
+        });
+        best.time(Filter100, [&] { benchmark::DoNotOptimize(c.filter.HasFilterWord(c.whole)); });
+        if (round0) {
+            best.time(Naive10, [&] { benchmark::DoNotOptimize(naiveScan(c.words, c.pieces[0])); });
+            best.time(Naive100, [&] { benchmark::DoNotOptimize(naiveScan(c.words, c.whole)); });
+            round0 = false;
         }
-        state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(whole ? c->whole.size() : kPieceBytes));
-    })->Unit(benchmark::kMicrosecond);
+    }
+    // Seconds for one text of 10 KB, as the mean of the ten.
+    const double filter10 = best.best(Filter10) / kPieces;
+    const double filter100 = best.best(Filter100);
+    state.counters["filter_10KB_MB/s"] = kPieceBytes / filter10 / 1e6;
+    state.counters["filter_100KB_MB/s"] = c.whole.size() / filter100 / 1e6;
+    state.counters["naive_10KB_MB/s"] = kPieceBytes / best.best(Naive10) / 1e6;
+    state.counters["naive_100KB_MB/s"] = c.whole.size() / best.best(Naive100) / 1e6;
+    state.counters["speed-up_10KB"] = best.best(Naive10) / filter10;
+    state.counters["speed-up_100KB"] = best.best(Naive100) / filter100;
+    state.counters["filter/naive_10KB"] = filter10 / best.best(Naive10);
+    state.counters["filter/naive_100KB"] = filter100 / best.best(Naive100);
+    state.counters["100KB/10KB"] = filter100 / filter10;
 }
 
-bool filterTest(const Case& c, const std::string& text) { return c.filter.HasFilterWord(text); }
-bool naiveTest(const Case& c, const std::string& text) { return naiveScan(c.words, text); }
-
-// Both scans on every text: they must agree, and find nothing.
+// The filter holds every word; both scans on every text must agree, and find nothing.
 bool agree(const Case& c)
 {
+    std::size_t listed = 0;
+    for (const auto& entry : c.filter.getWordMap())
+        listed += entry.second.size();
+    if (listed != c.words.size()) {
+        std::printf("%s list: the filter holds %zu of its %zu words\n", c.list, listed, c.words.size());
+        return false;
+    }
     std::vector<const std::string*> texts{&c.whole};
     for (const std::string& piece : c.pieces)
         texts.push_back(&piece);
     for (const std::string* text : texts) {
-        const bool filter = filterTest(c, *text);
-        const bool naive = naiveTest(c, *text);
+        const bool filter = c.filter.HasFilterWord(*text);
+        const bool naive = naiveScan(c.words, *text);
         if (filter != naive || filter) {
             std::printf("%s list: the filter answers %d, the naive scan %d, on a text of %zu bytes that holds no "
                         "listed word\n", c.list, filter, naive, text->size());
@@ -214,29 +249,19 @@ int main(int argc, char** argv)
     for (Case* c : cases) {
         if (!agree(*c))
             return 1;
-        for (bool whole : {false, true}) {
-            registerScan("filter", c, whole, filterTest);
-            registerScan("naive", c, whole, naiveTest);
-        }
+        benchmark::RegisterBenchmark((std::string("scan/") + c->list).c_str(), [c](benchmark::State& state) { scan(state, *c); })
+            ->Iterations(kRounds)
+            ->Unit(benchmark::kMillisecond);
     }
-    const int status = RecordingReporter::runThenCheck(argc, argv, [&cases](const RecordingReporter& reporter) {
-        int failed = 0;
+    const int status = RecordingReporter::runThenCheck(argc, argv, [&cases](RecordingReporter& reporter) {
         for (const Case* c : cases) {
-            for (bool whole : {false, true}) {
-                const double filter = reporter.time(name("filter", *c, whole));
-                const double naive = reporter.time(name("naive", *c, whole));
-                const double bytes = whole ? c->whole.size() : kPieceBytes;
-                std::printf("%s: filter %.1f MB/s, naive %.2f MB/s, speed-up %.0f\n", name("scan", *c, whole).c_str(),
-                            bytes / filter, bytes / naive, naive / filter);
-                // The filter must be the faster: its time over the naive scan's below 1.
-                failed |= RecordingReporter::checkLimit(name("filter / naive time", *c, whole).c_str(), filter / naive, 1.0);
-            }
-            failed |= RecordingReporter::checkLimit(("filter 100KB / 10KB time, " + std::string(c->list)).c_str(),
-                                                    reporter.time(name("filter", *c, true)) /
-                                                        reporter.time(name("filter", *c, false)),
-                                                    13.0);
+            const std::string run = runName(*c);
+            const std::string list = std::string(" (") + c->list + " list)";
+            // The filter must be the faster, at both lengths.
+            reporter.checkAtMost(("filter / naive time, 10 KB" + list).c_str(), run, reporter.counter(run, "filter/naive_10KB"), 1.0);
+            reporter.checkAtMost(("filter / naive time, 100 KB" + list).c_str(), run, reporter.counter(run, "filter/naive_100KB"), 1.0);
+            reporter.checkAtMost(("filter time, 100 KB / 10 KB" + list).c_str(), run, reporter.counter(run, "100KB/10KB"), 13.0);
         }
-        return failed;
     });
     for (Case* c : cases)
         delete c;
