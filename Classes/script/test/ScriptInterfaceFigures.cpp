@@ -1,6 +1,8 @@
 // The figures of the whole script interface, in registration order.
 #include "ScriptInterfaceFigures.h"
 
+#include <map>
+
 namespace {
 ExpectedEntry named(ExpectedEntry::Kind kind, const std::string& name)
 {
@@ -132,6 +134,31 @@ const RecordClass kRecordClasses[] = {
     {"TablePetTear", 4},
     {"TableBossInspire", 6},
     {"TableBossAttribute", 16},
+};
+
+// The script base of every class but the records (all under TableBasic) and CHttpClient, whose base is the
+// namespace-qualified EngineObject: its name is the one its binding gives that type.
+const std::map<std::string, std::string> kScriptBases = {
+    {"UserInfo", ""}, {"Global", "EngineObject"}, {"IntObjectDictionary", "EngineObject"}, {"Scheduler", "EngineObject"},
+    {"DeviceManager", "TQDevice"}, {"PlatformManager", ""}, {"TQActivityIndicator", "TQNode"},
+    {"TQAnimationNode", "TQNode"}, {"TQArmature", "TQNode"}, {"TQSpine", "TQNode"},
+    {"TQNavigationController", "EngineObject"}, {"TQBaseScene", "Scene"}, {"TQButton", "TQNode"},
+    {"TQDigitNode", "TQNode"}, {"TQDragNode", "TQNode"}, {"TQEdit", "TQNode"}, {"TQImage", "TQNode"},
+    {"TQLabel", "TQNode"}, {"TQListBox", "TQScrollBox"}, {"TQMultiPage", "TQNode"}, {"TQNode", "Layer"},
+    {"TQPageHint", "TQNode"}, {"TQPageScrollBox", "TQScrollBox"}, {"TQProgressBar", "TQNode"},
+    {"TQRadioButton", "TQNode"}, {"TQRadioGroup", "TQNode"}, {"TQRole", "TQSceneElement"}, {"TQRoleNode", "TQNode"},
+    {"TQSlider", ""}, {"TQScrollBox", "TQNode"}, {"TQTable", "TQNode"}, {"TQTableCell", "TQDragNode"},
+    {"TQTableBox", "TQPageScrollBox"}, {"TQTextAtlas", ""}, {"TQTextParserDelegate", ""}, {"TQTextBoxDelegate", ""},
+    {"TQTextBox", "TQScrollBox"}, {"TQText", "TQNode"}, {"TQTextParser", "TQTextParserDelegate"}, {"TQTypeCast", ""},
+    {"TQWindow", "TQNode"}, {"TQWindowController", "EngineObject"}, {"UpdateProcessor", ""},
+    {"LanguageTextParser", "EngineObject"}, {"ChatProcessor", "EngineObject"}, {"TQActionNode", "TQNode"},
+    {"TQMessageBox", "TQDragNode"}, {"TableBasic", "EngineObject"}, {"StaticTable", "EngineObject"},
+    {"BattleMessageProcessor", "EngineObject"}, {"AudioMgr", "EngineObject"}, {"TQVerbatimDisplayNode", "TQTextBox"},
+    {"TQSlideNode", "TQNode"}, {"BattleFigher", "TQImage"}, {"TQScrollTip", "TQScrollBox"}, {"TQParticleNode", "TQNode"},
+    {"BattleScene", "TQBaseScene"}, {"TQTimeNode", "TQLabel"}, {"TQSecTimer", "TQNode"},
+    {"TQCallFuncN", "NodeCallbackAction"}, {"TQDiffSpeedMap", "TQNode"}, {"EffectFactory", ""},
+    {"TQScissorNode", "TQNode"}, {"TQImageBatchNode", "TQNode"}, {"FilterWord", ""}, {"TQVideoNode", "TQNode"},
+    {"AFKNode", "TQNode"},
 };
 
 std::vector<ExpectedEntry> build()
@@ -286,8 +313,10 @@ std::vector<ExpectedEntry> build()
             {"EnumStaticTable_PKpre", 87},
             {"EnumStaticTable_WeeksPack", 91},
             {"EnumStaticTable_Max", 92}}));
-    for (const RecordClass& record : kRecordClasses)
+    for (const RecordClass& record : kRecordClasses) {
         e.push_back(cls(record.name, record.getters));
+        e.back().base = "TableBasic";
+    }
     e.push_back(cls("StaticTable", 13));
     e.push_back(cls("BattleMessageProcessor", 10));
     e.push_back(named(ExpectedEntry::SoundIds, "EnumSound"));
@@ -306,6 +335,11 @@ std::vector<ExpectedEntry> build()
              {"EffectFactory", 0}, {"TQScissorNode", 1}, {"TQImageBatchNode", 1}, {"FilterWord", 5}, {"TQVideoNode", 8},
              {"CHttpClient", 1}, {"AFKNode", 3}})
         e.push_back(cls(name, count));
+    for (ExpectedEntry& entry : e) {
+        auto base = kScriptBases.find(entry.name);
+        if (entry.kind == ExpectedEntry::Class && base != kScriptBases.end())
+            entry.base = base->second;
+    }
     return e;
 }
 } // namespace
