@@ -249,6 +249,37 @@ TEST(ScriptCensusTest, ADroppedMovedOrUnlistedBindingFailsTheCensus)
     EXPECT_EQ(censusDifferences(calls, ScriptBoundTable::parse(text)), extra);
 }
 
+// The two record classes whose getters are registered out of their columns' order.
+TEST(ScriptCensusTest, RecordGettersAreRegisteredInTheirScriptOrder)
+{
+    const std::pair<const char*, std::vector<std::string>> records[] = {
+        {"TablePetsTemplate",
+            {"getPetId", "getExpType", "getMaxLv", "getStar", "getAtkType", "getElemType", "getBaseAtk", "getAtkGrowth",
+                "getBaseMaxHp", "getMaxHpGrowth", "getBaseDef1", "getDef1Growth", "getBaseDef2", "getDef2Growth",
+                "getBaseAgi", "getAgiGrowth", "getEngravingId", "getPerformance1Id", "getPerformance2Id",
+                "getPerformance3Id", "getDefaultName", "getLookface", "getIcon", "getSkillPool", "getElemExpType",
+                "getElemExpProvide", "getJoinEffect", "getJoinEffectDelayFrame", "getJoinEffectScale", "getDeathSound",
+                "getEngravingSound", "getnShow", "getSkillopenlevel", "getPetNickname", "getPerExpCostStar",
+                "getPerExpCostLev", "getPetAttrType", "getPreview", "getAduType"}},
+        {"TableUpEquip",
+            {"getId", "getListID", "getListAmount", "getEquipID", "getEquipAmount", "getUpitem1", "getAmount1",
+                "getUpitem2", "getAmount2", "getUpitem3", "getAmount3", "getNewEquipID", "getNewEquipAmount", "getPayid",
+                "getPayType", "getPay", "getSort"}},
+    };
+    const std::vector<Registration> calls = registerOnce();
+    for (const auto& [name, getters] : records) {
+        SCOPED_TRACE(name);
+        auto begin = std::find_if(calls.begin(), calls.end(), [&](const Registration& r) {
+            return r.kind == Registration::BeginModule && r.name == name;
+        });
+        ASSERT_NE(begin, calls.end());
+        std::vector<std::string> registered;
+        for (auto r = begin + 1; r != calls.end() && r->kind == Registration::Function; ++r)
+            registered.push_back(r->name);
+        EXPECT_EQ(registered, getters);
+    }
+}
+
 TEST(ScriptCensusTest, TypeNamesComeFirstOncePerType)
 {
     Census census = censusOf(registerOnce());

@@ -317,7 +317,11 @@ std::vector<ExpectedEntry> build()
         e.push_back(cls(record.name, record.getters));
         e.back().base = "TableBasic";
     }
-    e.push_back(cls("StaticTable", 13));
+    e.push_back(cls("StaticTable",
+        {"getArrTable", "getDictTable", "getTableBasic", "getNextTableBasic", "getRecordLowerBound", "getSingleton",
+            "purgeSingleton", "getTableKeyCount", "getTabelKey", "getTabelKeyS", "castTableToPayMoney",
+            "castTableToRobGoods", "castTableToFate"},
+        0));
     e.push_back(cls("BattleMessageProcessor", 10));
     e.push_back(named(ExpectedEntry::SoundIds, "EnumSound"));
     e.push_back(cls("AudioMgr", 19));
