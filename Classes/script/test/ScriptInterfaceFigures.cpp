@@ -179,8 +179,16 @@ std::vector<ExpectedEntry> build()
         1));
     for (auto [name, count] : {std::pair{"IntObjectDictionary", 11}, {"Scheduler", 9}, {"DeviceManager", 7},
              {"PlatformManager", 23}, {"TQActivityIndicator", 6}, {"TQAnimationNode", 6}, {"TQArmature", 17},
-             {"TQSpine", 7}, {"TQNavigationController", 14}, {"TQBaseScene", 4}, {"TQButton", 30}})
+             {"TQSpine", 7}})
         e.push_back(cls(name, count));
+    e.push_back(cls("TQNavigationController",
+        {"setRootWindowController", "pushWindowController", "popWindowController", "addWindowController",
+            "removeTopWindowController", "removeWindowController", "removeWindowControllerByTag",
+            "removeAllWindowControllers", "bringWindowControllerToTop", "rootWindowController",
+            "topWindowController", "getWindowControllerByTag", "getWindowControllers", "bindScene"},
+        0));
+    e.push_back(cls("TQBaseScene", {"getRunningScene", "scene", "getUINode", "getNavigationController"}, 0));
+    e.push_back(cls("TQButton", 30));
     e.push_back(numbered("EnumDigitType", 24));
     e.push_back(cls("TQDigitNode", 6));
     e.push_back(constants("DragNodeStatus", {{"DragNodeStatusNULL", 0}, {"DragNodeStatusTimerStart", 1}, {"DragNodeStatusDragIng", 2}}));
@@ -196,7 +204,14 @@ std::vector<ExpectedEntry> build()
     e.push_back(constants("TQKeyboardType", {{"TQKeyboardTypeDefault", 0}, {"TQKeyboardTypeASCIICapable", 1},
         {"TQKeyboardTypeNumbersAndPunctuation", 2}, {"TQKeyboardTypeURL", 3}, {"TQKeyboardTypeNumberPad", 4},
         {"TQKeyboardTypePhonePad", 5}, {"TQKeyboardTypeNamePhonePad", 6}, {"TQKeyboardTypeEmailAddress", 7}}));
-    e.push_back(cls("TQNode", 29));
+    e.push_back(cls("TQNode",
+        {"node", "setBackgroundColor", "getBackgroundColor", "setIsTouchEnabled", "getIsTouchenabled",
+            "setTag", "getTag", "setIsVisible", "getIsVisible", "setAnchorPoint", "getAnchorPoint",
+            "setPosition", "setPosition", "getPosition", "setContentSize", "getContentSize", "addChild",
+            "addChild", "addChild", "removeFromParentAndCleanup", "removeChild", "removeChildByTag",
+            "removeAllChildrenWithCleanup", "getChildren", "getChildByTag", "setIntData", "getIntData",
+            "setStrData", "getStrData"},
+        0));
     e.push_back(constants("EnumPageHintType", {{"EnumPgaeHintTypeHorizontal", 0}, {"EnumPageHintTypeVertical", 1}}));
     e.push_back(cls("TQPageHint", 3));
     e.push_back(cls("TQPageScrollBox", 15));
@@ -210,11 +225,21 @@ std::vector<ExpectedEntry> build()
     e.push_back(constants("ScrollEvent", {{"Begin_Scroll", 0}, {"End_Scroll", 1}}));
     for (auto [name, count] : {std::pair{"TQSlider", 0}, {"TQScrollBox", 31}, {"TQTable", 13}, {"TQTableCell", 6},
              {"TQTableBox", 6}, {"TQTextAtlas", 0}, {"TQTextParserDelegate", 0}, {"TQTextBoxDelegate", 0},
-             {"TQTextBox", 26}, {"TQText", 25}, {"TQTextParser", 11}, {"TQTypeCast", 25}, {"TQWindow", 19}})
+             {"TQTextBox", 26}, {"TQText", 25}, {"TQTextParser", 11}, {"TQTypeCast", 25}})
         e.push_back(cls(name, count));
+    e.push_back(cls("TQWindow",
+        {"window", "setContentSize", "setTitle", "setTitle", "setTitle", "setTitleWithImage",
+            "setTitleWithImage", "setFrameWithFile", "setAutoCloseOnTouchSpace", "setBackButtonVisibled",
+            "setBackButtonSelector", "setCloseButtonVisibled", "setCloseButtonSelector", "setFrameVisibled",
+            "setBgVisibled", "setBgColor", "luaSetSelectorOnClose", "luaSetSelectorOnTouched", "getBgNode"},
+        0));
     e.push_back(constants("LuaControllerEvent", {{"LuaControllerEventPushEnded", 0}, {"LuaControllerEventPopBegan", 1},
         {"LuaControllerEventAddEnded", 2}, {"LuaControllerEventRemoveBegan", 3}, {"LuaControllerEventBackToSelf", 4}}));
-    for (auto [name, count] : {std::pair{"TQWindowController", 8}, {"UpdateProcessor", 4}, {"LanguageTextParser", 4},
+    e.push_back(cls("TQWindowController",
+        {"controllerWithWindow", "luaSetSelectorOnEvent", "luaSetSelectorOnGuide", "setTag", "getTag",
+            "getWindow", "bindNavigationController", "cleanup"},
+        0));
+    for (auto [name, count] : {std::pair{"UpdateProcessor", 4}, {"LanguageTextParser", 4},
              {"ChatProcessor", 13}, {"TQActionNode", 13}})
         e.push_back(cls(name, count));
     e.push_back(constants("MessageBoxButtonId", {{"ID_NO", 0}, {"ID_YES", 1}, {"ID_CANCEL", 2}}));

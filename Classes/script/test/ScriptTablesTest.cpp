@@ -1,12 +1,7 @@
 // The design tables as the scripts see them: the store's lookups and casts, the records' getters and the
 // records reached through the checked cast, over a small enciphered table set.
-#include "EngineLog.h"
 #include "EnumStaticTable.h"
-#include "LuaEngine.h"
-#include "LuaSnippet.h"
-#include "PoolDrainingTest.h"
-#include "ScriptEngineManager.h"
-#include "ScriptExport.h"
+#include "ScriptFixture.h"
 #include "StaticTable.h"
 #include "TableSetFixture.h"
 #include "TempResourceRoots.h"
@@ -28,39 +23,23 @@ const std::map<unsigned int, std::string> kTables = {
     {EnumStaticTable_illustration_template, tableRow(EnumStaticTable_illustration_template, 1001)},
 };
 
-class ScriptTablesTest : public PoolDrainingTest {
+class ScriptTablesTest : public ScriptFixture {
 protected:
     void SetUp() override
     {
-        EngineLog::setEcho(false);
+        ScriptFixture::SetUp();
         writeTableSet(roots, kTables);
         ASSERT_TRUE(StaticTable::getSingleton()->init(0));
-        ScriptEngineManager::sharedManager()->setScriptEngine(&engine);
-        tolua_scriptexport_open(engine.luaState());
         lua.run("st = StaticTable:getSingleton()");
     }
     void TearDown() override
     {
-        ScriptEngineManager::sharedManager()->removeScriptEngine();
         StaticTable::purgeSingleton();
-        PoolDrainingTest::TearDown();
+        ScriptFixture::TearDown();
     }
 
     TempResourceRoots roots;
-    LuaEngine engine;
-    LuaSnippet lua{engine.luaState()};
 };
-
-std::string argumentError(const std::string& function, int argument, const std::string& given, const std::string& expected)
-{
-    return "snippet:1: error in function '" + function + "'.\n     argument #" + std::to_string(argument) + " is '" +
-        given + "'; '" + expected + "' expected.\n";
-}
-
-std::string selfError(const std::string& function)
-{
-    return "snippet:1: invalid 'self' in function '" + function + "'";
-}
 } // namespace
 
 TEST_F(ScriptTablesTest, LookupsTakeTheKeyFirstAndAnswerNilForWhatIsMissing)
