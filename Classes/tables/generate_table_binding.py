@@ -13,7 +13,7 @@ import sys
 # The catalogue's parser is imported from the source folder, which is left as it is.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from generate_table_records import CatalogueError, parse, write  # noqa: E402
+from generate_table_records import CatalogueError, entry_lines, parse, write  # noqa: E402
 
 # The type a getter of each column kind declares.
 SCRIPT_TYPES = {'int': 'int', 'guarded': 'int', 'scale': 'float', 'sound': 'float', 'pay': 'long long',
@@ -33,25 +33,20 @@ class Binding:
 
 def parse_binding(path):
     binding = Binding()
-    with open(path, encoding='utf-8') as handle:
-        for number, raw in enumerate(handle, 1):
-            line = raw.rstrip('\n')
-            if not line.strip() or line.lstrip().startswith('#'):
-                continue
-            where = '%s:%d' % (path, number)
-            match = ORDER_LINE.match(line)
-            if match:
-                binding.order += match[1].split()
-                continue
-            match = UNBOUND_LINE.match(line)
-            if match:
-                binding.unbound.setdefault(match[1], set()).add(match[2])
-                continue
-            match = MOVE_LINE.match(line)
-            if match:
-                binding.moves.append((match[1], match[2], match[3], match[4], where))
-                continue
-            raise CatalogueError('%s: not an order, unbound or move line: %r' % (where, line))
+    for line, where in entry_lines(path):
+        match = ORDER_LINE.match(line)
+        if match:
+            binding.order += match[1].split()
+            continue
+        match = UNBOUND_LINE.match(line)
+        if match:
+            binding.unbound.setdefault(match[1], set()).add(match[2])
+            continue
+        match = MOVE_LINE.match(line)
+        if match:
+            binding.moves.append((match[1], match[2], match[3], match[4], where))
+            continue
+        raise CatalogueError('%s: not an order, unbound or move line: %r' % (where, line))
     return binding
 
 
