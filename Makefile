@@ -76,7 +76,10 @@ arm64: build-arm64 build-arm64-asan
 demo: build
 	build/host/qelhost $(DEMO_ARGS) $(HOST_ARGS)
 
-bench: deps
+# Benchmarks in a release build; each exits non-zero when one of its limits breaks. pixman is a benchmark-only
+# dependency (the renderer's yardstick). QEL_BENCH_IMPOSSIBLE_LIMITS=1 makes every limit unmeetable.
+bench:
+	@scripts/setup-deps.sh bench
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQEL_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done

@@ -1,11 +1,12 @@
 // Engine benchmarks: a frame of a large scene (tick plus visit), scheduling churn inside one tick, touch dispatch
-// to many standard delegates, and many concurrent actions. Each also counts heap allocations per frame or event,
-// which must be 0 in the steady state.
+// to many standard delegates, and many concurrent actions. Each also counts heap allocations per frame, tick or
+// event, which must be 0 in the steady state.
 #include "AllocationCounter.h"
 #include "Director.h"
 #include "GLView.h"
 #include "HeadlessDirector.h"
 #include "Layer.h"
+#include "RecordingReporter.h"
 #include "MoveBy.h"
 #include "RepeatForever.h"
 #include "RotateBy.h"
@@ -18,16 +19,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 namespace {
-// Reports allocations per iteration and fails the benchmark when the steady state allocated.
-void reportAllocations(benchmark::State& state, unsigned long long before, const char* name)
+// Reports the heap allocations per iteration, checked after the run.
+void reportAllocations(benchmark::State& state, unsigned long long before)
 {
-    double perIteration = static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
-    state.counters[name] = perIteration;
-    if (perIteration > 0)
-        state.SkipWithError("the steady state allocated");
+    state.counters["allocs/iteration"] =
+        static_cast<double>(AllocationCounter::total() - before) / static_cast<double>(state.iterations());
 }
 
 struct TickingNode : SceneNode {
@@ -53,14 +53,15 @@ void BM_FrameOfTenThousandNodes(benchmark::State& state)
         }
     }
     headless.step(2);
-    unsigned long long before = g_allocations.load();
+    unsigned long long before = AllocationCounter::total();
     for (auto _ : state)
         headless.director()->mainLoop(HeadlessDirector::kFrameTime);
-    reportAllocations(state, before, "allocs/frame");
+    reportAllocations(state, before);
 }
 BENCHMARK(BM_FrameOfTenThousandNodes)->Unit(benchmark::kMicrosecond);
 
-// Inside one tick, a selector schedules n targets and then unschedules them all.
+// Inside one tick, a selector schedules n targets and then unschedules them all. Each target costs at most
+// 3 heap allocations (its entry, the entry's index node and its timer list).
 struct Churner : EngineObject {
     void churn(float)
     {
@@ -81,8 +82,13 @@ void BM_ScheduleAndUnscheduleInOneTick(benchmark::State& state)
     for (int i = 0; i < state.range(0); ++i)
         churner.targets.push_back(new Churner());
     Scheduler::sharedScheduler()->scheduleSelector(scheduleSelector(&Churner::churn), &churner, 0, false);
+    // The first tick grows the scheduler's lists to their working size.
+    Scheduler::sharedScheduler()->tick(HeadlessDirector::kFrameTime);
+    unsigned long long before = AllocationCounter::total();
     for (auto _ : state)
         Scheduler::sharedScheduler()->tick(HeadlessDirector::kFrameTime);
+    state.counters["allocs/target"] = static_cast<double>(AllocationCounter::total() - before) /
+                                      (static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)));
     Scheduler::sharedScheduler()->unscheduleAllSelectorsForTarget(&churner);
     for (EngineObject* target : churner.targets)
         target->release();
@@ -124,13 +130,13 @@ void BM_TouchMoveToFiveHundredDelegates(benchmark::State& state)
     headless.step();
     headless.touchMoved(Point(12, y));
     headless.step();
-    unsigned long long before = g_allocations.load();
+    unsigned long long before = AllocationCounter::total();
     for (auto _ : state) {
         y = y > 300 ? 10 : y + 1;
         headless.touchMoved(Point(11, y));
         headless.step();
     }
-    reportAllocations(state, before, "allocs/event");
+    reportAllocations(state, before);
     if (layers.front()->moves != layers.back()->moves || layers.back()->moves == 0)
         state.SkipWithError("not every delegate saw every move");
 }
@@ -149,12 +155,27 @@ void BM_FiveThousandConcurrentActions(benchmark::State& state)
         node->runAction(RepeatForever::create(RotateBy::create(1, 360)));
     }
     headless.step(2);
-    unsigned long long before = g_allocations.load();
+    unsigned long long before = AllocationCounter::total();
     for (auto _ : state)
         headless.step();
-    reportAllocations(state, before, "allocs/frame");
+    reportAllocations(state, before);
 }
 BENCHMARK(BM_FiveThousandConcurrentActions)->Unit(benchmark::kMicrosecond);
+const char* const kSteadyStates[] = {"BM_FrameOfTenThousandNodes", "BM_TouchMoveToFiveHundredDelegates",
+                                     "BM_FiveThousandConcurrentActions"};
+const char* const kChurns[] = {"BM_ScheduleAndUnscheduleInOneTick/1000", "BM_ScheduleAndUnscheduleInOneTick/10000"};
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RecordingReporter::runThenCheck(argc, argv, [](RecordingReporter& reporter) {
+        for (const char* benchmark : kSteadyStates) {
+            const std::string label = std::string(benchmark) + " allocations per iteration";
+            reporter.checkAtMost(label.c_str(), benchmark, reporter.counter(benchmark, "allocs/iteration"), 0);
+        }
+        for (const char* benchmark : kChurns) {
+            const std::string label = std::string(benchmark) + " allocations per target";
+            reporter.checkAtMost(label.c_str(), benchmark, reporter.counter(benchmark, "allocs/target"), 3);
+        }
+    });
+}

@@ -1,20 +1,21 @@
-// Loading the 91 design tables from a synthetic set of about 5 MB with realistic row counts, enciphered
-// with the build's key: rows/s, MB/s and allocations per row, against deciphering the same files alone
-// (the whole load must stay within 4 times that); and lookups by key as the tables grow.
+// Loading the 91 design tables from a synthetic set of about 5.5 MB with realistic row counts, enciphered
+// with the build's key, against the reference decipher of the same bytes (ReferenceXxtea.h): the whole load
+// at most 3 times it and at most 2 heap allocations a row; and lookups by key in a table of 10,000 rows at
+// most 1.5 times as slow as in one of 1,000. Ratios are best rounds taken in turn.
 #include "AllocationCounter.h"
 #include "AutoreleasePool.h"
+#include "BestTimes.h"
 #include "DataFile.h"
 #include "DataFileFixture.h"
 #include "EnumStaticTable.h"
 #include "RecordingReporter.h"
+#include "ReferenceXxtea.h"
 #include "StaticTable.h"
 #include "TableCatalogue.h"
 #include "TempResourceRoots.h"
-#include "Xxtea.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -77,135 +78,124 @@ std::string syntheticRow(const TableCatalogue::Table& table, unsigned int row, s
 
 struct TableSet {
     TempResourceRoots roots;
-    std::vector<std::string> enciphered;
-    std::string key = DataFile::key();
+    std::vector<ReferenceBlock> blocks;
     unsigned long long rows = 0;
     unsigned long long plaintextBytes = 0;
     unsigned long long fileBytes = 0;
 
-    TableSet()
+    // The set, the drop-award table (the largest) with the given rows.
+    explicit TableSet(unsigned int dropAwardRows = 10000)
     {
         std::mt19937 random(20240611);
         for (unsigned int index = 1; index <= TableCatalogue::kTableCount; ++index) {
             const TableCatalogue::Table& table = *TableCatalogue::table(index);
             auto large = kRowsOfLargeTables.find(index);
-            const unsigned int count = large != kRowsOfLargeTables.end() ? large->second : kOtherRows;
+            unsigned int count = large != kRowsOfLargeTables.end() ? large->second : kOtherRows;
+            if (index == EnumStaticTable_DropAwardTemplate)
+                count = dropAwardRows;
             std::string plaintext;
             for (unsigned int row = 0; row < count; ++row)
                 plaintext += syntheticRow(table, row, random);
-            enciphered.push_back(encipherDataFile(plaintext));
-            roots.writeResource(DataFile::nameOf(table.fileName), enciphered.back());
+            const std::string enciphered = encipherDataFile(plaintext);
+            blocks.emplace_back(enciphered);
+            roots.writeResource(DataFile::nameOf(table.fileName), enciphered);
             rows += count;
             plaintextBytes += plaintext.size();
-            fileBytes += enciphered.back().size();
+            fileBytes += enciphered.size();
         }
-        std::printf("synthetic set: %llu rows, %.2f MB of plaintext\n", rows, double(plaintextBytes) / 1e6);
+    }
+
+    // Deciphers every file of the set with the reference, each from a fresh copy of its words.
+    void decipherAll(std::vector<std::vector<uint32_t>>& scratch) const
+    {
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            referenceDecipher(scratch[i].data(), static_cast<uint32_t>(scratch[i].size()), blocks[i].key);
+            benchmark::DoNotOptimize(scratch[i].data());
+        }
+    }
+    std::vector<std::vector<uint32_t>> words() const
+    {
+        std::vector<std::vector<uint32_t>> all;
+        for (const ReferenceBlock& block : blocks)
+            all.push_back(block.words);
+        return all;
     }
 };
 
-TableSet& tableSet()
+// Records live for the process, so every load keeps its own: a few rounds keep the memory in bounds.
+void BM_LoadAgainstReference(benchmark::State& state)
 {
-    static TableSet set;
-    return set;
-}
-
-// Deciphers every file of the set once.
-void decipherAll(const TableSet& set)
-{
-    for (const std::string& file : set.enciphered) {
-        unsigned int length = 0;
-        std::unique_ptr<unsigned char[]> plain(xxtea_decrypt(reinterpret_cast<const unsigned char*>(file.data()),
-                                                             static_cast<unsigned int>(file.size()),
-                                                             reinterpret_cast<const unsigned char*>(set.key.data()), 3,
-                                                             &length));
-        benchmark::DoNotOptimize(plain.get());
-    }
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void BM_DecipherAllTables(benchmark::State& state)
-{
-    TableSet& set = tableSet();
-    for (auto _ : state)
-        decipherAll(set);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(set.fileBytes));
-}
-BENCHMARK(BM_DecipherAllTables)->Unit(benchmark::kMillisecond);
-
-// Records live for the process, so every load keeps its own: a few iterations keep the memory in bounds.
-// Each load is followed by deciphering the same files alone, so the ratio of the two compares times taken
-// on the same machine at the same moment, whatever else the machine does.
-void BM_LoadAllTables(benchmark::State& state)
-{
-    TableSet& set = tableSet();
-    unsigned long long allocations = 0;
-    double loading = 0;
-    double deciphering = 0;
+    TableSet set;
+    std::printf("synthetic set: %llu rows, %.2f MB of plaintext\n", set.rows, double(set.plaintextBytes) / 1e6);
+    enum { Reference, Load };
+    BestTimes best(2);
+    unsigned long long fewestAllocations = ~0ull;
+    bool whole = true;
     for (auto _ : state) {
+        std::vector<std::vector<uint32_t>> scratch = set.words();
+        best.time(Reference, [&] { set.decipherAll(scratch); });
         StaticTable* store = new StaticTable();
-        const unsigned long long before = g_allocations.load();
-        const auto start = std::chrono::steady_clock::now();
-        const bool loaded = store->init(0);
-        const double seconds = secondsSince(start);
-        allocations += g_allocations.load() - before;
-        state.SetIterationTime(seconds);
-        loading += seconds;
-
-        const auto decipherStart = std::chrono::steady_clock::now();
-        decipherAll(set);
-        deciphering += secondsSince(decipherStart);
-
-        const bool whole = loaded && store->getTableKeyCount(EnumStaticTable_DropAwardTemplate) == 10000;
+        const unsigned long long before = AllocationCounter::total();
+        best.time(Load, [&] { whole = store->init(0) && whole; });
+        fewestAllocations = std::min(fewestAllocations, AllocationCounter::total() - before);
+        whole = whole && store->getTableKeyCount(EnumStaticTable_DropAwardTemplate) == 10000;
         store->release();
         AutoreleasePool::shared().drain();
-        if (!whole) {
-            state.SkipWithError("the tables did not load whole");
-            break;
-        }
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(set.fileBytes));
-    state.counters["rows/s"] = benchmark::Counter(double(set.rows * state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["allocs/row"] = double(allocations) / double(set.rows * state.iterations());
-    state.counters["load/decipher"] = loading / deciphering;
+    if (!whole)
+        state.SkipWithError("the tables did not load whole");
+    state.counters["rows"] = double(set.rows);
+    state.counters["load_ms"] = best.best(Load) * 1e3;
+    state.counters["MB/s"] = double(set.fileBytes) / best.best(Load) / 1e6;
+    state.counters["allocs/row"] = double(fewestAllocations) / double(set.rows);
+    state.counters["load/reference"] = best.ratio(Load, Reference);
 }
-BENCHMARK(BM_LoadAllTables)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK(BM_LoadAgainstReference)->Iterations(12)->Unit(benchmark::kMillisecond);
 
-// A lookup by key in a table of n keys: logarithmic in n.
-void BM_LookupByKey(benchmark::State& state)
+// Lookups of present keys in the drop-award table loaded with 1,000 rows and with 10,000.
+void BM_LookupsAtTenTimesTheRows(benchmark::State& state)
 {
-    const int keys = static_cast<int>(state.range(0));
-    StaticTable* store = new StaticTable();
-    StaticTable::RecordDictionary* byKey = store->setDictTable(EnumStaticTable_Load_Txt);
-    for (int key = 0; key < keys; ++key) {
-        TableBasic* record = getTableRecord(EnumStaticTable_Load_Txt);
-        byKey->setObject(record, key * 2);
-        record->release();
+    const unsigned int sizes[2] = {1000, 10000};
+    StaticTable* stores[2];
+    std::vector<int> wanted[2];
+    for (int i = 0; i < 2; ++i) {
+        TableSet set(sizes[i]);
+        stores[i] = new StaticTable();
+        stores[i]->init(0);
+        std::mt19937 random(7);
+        for (int n = 0; n < 4096; ++n)
+            wanted[i].push_back(stores[i]->getTabelKey(1 + int(random() % sizes[i]), EnumStaticTable_DropAwardTemplate));
     }
-    std::mt19937 random(7);
-    std::vector<int> wanted(4096);
-    for (int& key : wanted)
-        key = static_cast<int>(random() % unsigned(keys)) * 2;
-    size_t next = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(store->getTableBasic(wanted[next], EnumStaticTable_Load_Txt));
-        next = (next + 1) % wanted.size();
-    }
-    state.SetComplexityN(keys);
-    store->release();
+    constexpr int kLookups = 100 * 4096;
+    BestTimes best(2);
+    bool found = true;
+    for (auto _ : state)
+        for (int i = 0; i < 2; ++i)
+            best.time(i, [&] {
+                for (int n = 0; n < kLookups; ++n)
+                    found = stores[i]->getTableBasic(wanted[i][size_t(n) % 4096], EnumStaticTable_DropAwardTemplate) &&
+                            found;
+            });
+    if (!found)
+        state.SkipWithError("a key was not found");
+    state.counters["ns/lookup_1000"] = best.best(0) * 1e9 / kLookups;
+    state.counters["ns/lookup_10000"] = best.best(1) * 1e9 / kLookups;
+    state.counters["10x_rows/1x"] = best.ratio(1, 0);
+    for (StaticTable* store : stores)
+        store->release();
     AutoreleasePool::shared().drain();
 }
-BENCHMARK(BM_LookupByKey)->RangeMultiplier(8)->Range(1 << 6, 1 << 18)->Complexity(benchmark::oLogN);
+BENCHMARK(BM_LookupsAtTenTimesTheRows)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RecordingReporter::runThenCheck(argc, argv, [](const RecordingReporter& reporter) {
-        return RecordingReporter::checkLimit(
-            "whole load / decipher", reporter.counter("BM_LoadAllTables/iterations:8/manual_time", "load/decipher"), 4.0);
+    return RecordingReporter::runThenCheck(argc, argv, [](RecordingReporter& reporter) {
+        const char* load = "BM_LoadAgainstReference/iterations:12";
+        const char* lookups = "BM_LookupsAtTenTimesTheRows/iterations:15";
+        reporter.checkAtMost("whole load / reference decipher", load, reporter.counter(load, "load/reference"), 3.0);
+        reporter.checkAtMost("heap allocations a row", load, reporter.counter(load, "allocs/row"), 2.0);
+        reporter.checkAtMost("lookup at 10,000 rows / at 1,000", lookups, reporter.counter(lookups, "10x_rows/1x"), 1.5);
     });
 }

@@ -1,12 +1,16 @@
 // Laying out and rasterising 1,000 labels of 20 characters: microseconds per label; and one label's first
-// layout against the same layout again, which must come from the glyph cache (compare the two times).
+// layout against the same layout again, which must come from the glyph cache. Both single-label figures are
+// taken with the glyph page already made and the autorelease pool drained before each layout, so their ratio
+// shows the glyph work alone.
 #include "AutoreleasePool.h"
 #include "FontLibrary.h"
+#include "RecordingReporter.h"
 #include "TQFontTTF.h"
 #include "TQGlyphCache.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -54,7 +58,8 @@ void BM_ThousandLabelsFromAnEmptyCache(benchmark::State& state)
 }
 BENCHMARK(BM_ThousandLabelsFromAnEmptyCache)->Unit(benchmark::kMillisecond);
 
-// One label whose glyphs are all new (the cache emptied before it, untimed): the cost of a first layout.
+// One label whose glyphs are all new (the cache emptied before it and its page made by a glyph the labels do
+// not use, untimed): the cost of a first layout.
 void BM_OneLabelFirstLayout(benchmark::State& state)
 {
     std::vector<std::string> texts = labels();
@@ -62,6 +67,7 @@ void BM_OneLabelFirstLayout(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         TQGlyphCache::purgeShared();
+        benchmark::DoNotOptimize(TQFontTTF::newFontTTF("#", "ArialRoundedMTBold", 20, 0, 0));
         AutoreleasePool::shared().drain();
         state.ResumeTiming();
         benchmark::DoNotOptimize(TQFontTTF::newFontTTF(texts[next++ % texts.size()].c_str(), "ArialRoundedMTBold", 20, 0, 0));
@@ -70,15 +76,22 @@ void BM_OneLabelFirstLayout(benchmark::State& state)
 }
 BENCHMARK(BM_OneLabelFirstLayout)->Unit(benchmark::kMicrosecond);
 
-// The same label again at the same size: every glyph comes from the cache.
+// The same label again at the same size, the pool drained before it as for the first layout: every glyph
+// comes from the cache.
 void BM_OneLabelAgain(benchmark::State& state)
 {
     std::vector<std::string> texts = labels();
     layOutAll(texts, 20);
+    unsigned long rasterised = TQGlyphCache::shared()->rasterisedGlyphs();
     size_t next = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        AutoreleasePool::shared().drain();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(TQFontTTF::newFontTTF(texts[next++ % texts.size()].c_str(), "ArialRoundedMTBold", 20, 0, 0));
+    }
     AutoreleasePool::shared().drain();
+    state.counters["rasterised_again"] = static_cast<double>(TQGlyphCache::shared()->rasterisedGlyphs() - rasterised);
 }
 BENCHMARK(BM_OneLabelAgain)->Unit(benchmark::kMicrosecond);
 
@@ -90,8 +103,7 @@ void BM_ThousandLabelsCached(benchmark::State& state)
     unsigned long rasterised = TQGlyphCache::shared()->rasterisedGlyphs();
     for (auto _ : state)
         layOutAll(texts, 20);
-    if (TQGlyphCache::shared()->rasterisedGlyphs() != rasterised)
-        state.SkipWithError("the second layout rasterised glyphs again");
+    state.counters["rasterised_again"] = static_cast<double>(TQGlyphCache::shared()->rasterisedGlyphs() - rasterised);
     state.counters["time_per_label"] =
         benchmark::Counter(static_cast<double>(kLabels) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -99,4 +111,13 @@ void BM_ThousandLabelsCached(benchmark::State& state)
 BENCHMARK(BM_ThousandLabelsCached)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RecordingReporter::runThenCheck(argc, argv, [](RecordingReporter& reporter) {
+        for (const char* cached : {"BM_OneLabelAgain", "BM_ThousandLabelsCached"}) {
+            const std::string label = std::string(cached) + " glyphs rasterised again";
+            reporter.checkAtMost(label.c_str(), cached, reporter.counter(cached, "rasterised_again"), 0);
+        }
+        std::printf("first layout / cache hit: %.1f\n", reporter.time("BM_OneLabelFirstLayout") / reporter.time("BM_OneLabelAgain"));
+    });
+}

@@ -1,7 +1,7 @@
 // The picture-widget demo.
 #include "DemoWidgets.h"
 
-#include "Director.h"
+#include "DemoLayout.h"
 #include "TQAsyncLoader.h"
 #include "TQDigitNode.h"
 #include "TQImage.h"
@@ -13,15 +13,6 @@ using namespace TQEngine;
 namespace {
 const Color4B kWhite(255, 255, 255, 255);
 constexpr const char* kSheet = "demo";
-// The layout is drawn for a window of 1334x750 points and stretched to the window there is; the pictures follow
-// the window through the art scale.
-constexpr float kLayoutWidth = 1334, kLayoutHeight = 750;
-
-Point place(float x, float y)
-{
-    const Size window = Director::sharedDirector()->getWinSize();
-    return Point(x * window.width / kLayoutWidth, y * window.height / kLayoutHeight);
-}
 
 // A row of frames at twice their size, from x (points): the trimmed gem, the rotated sword upright and upside
 // down, the shield.
@@ -36,7 +27,7 @@ void addFrames(TQNode* parent, float x)
         if (TQImage* image = TQImage::imageWithFile(kSheet, f.name)) {
             image->setFlipY(f.flipY);
             image->setScale(2);
-            image->setPosition(place(x + f.x, 600));
+            image->setPosition(demoPlace(x + f.x, 600));
             parent->addChild(image);
         }
 }
@@ -44,10 +35,10 @@ void addFrames(TQNode* parent, float x)
 void addBar(TQNode* parent, int valueLook, unsigned int value, float y)
 {
     if (TQProgressBar* bar = TQProgressBar::barWithType(5, valueLook)) {
-        bar->setContentSize(Size(place(560, 0).x, 40));
+        bar->setContentSize(Size(demoPlace(560, 0).x, 40));
         bar->setMaxValue(100);
         bar->setValue(value);
-        bar->setPosition(place(387, y));
+        bar->setPosition(demoPlace(387, y));
         parent->addChild(bar);
     }
 }
@@ -56,7 +47,7 @@ void addDigits(TQNode* parent, const char* text, int font, const Color4B& tint, 
 {
     if (TQDigitNode* digits = TQDigitNode::digitWithNumer(text, font, tint)) {
         digits->setScale(2);
-        digits->setPosition(place(at.x, at.y));
+        digits->setPosition(demoPlace(at.x, at.y));
         parent->addChild(digits);
     }
 }

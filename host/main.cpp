@@ -4,7 +4,9 @@
 #include "AndroidStartup.h"
 #include "Application.h"
 #include "AudioMgr.h"
+#include "DemoFigures.h"
 #include "DemoLayer.h"
+#include "DemoLists.h"
 #include "DemoPicture.h"
 #include "DemoScroll.h"
 #include "DemoStack.h"
@@ -13,6 +15,7 @@
 #include "EngineLog.h"
 #include "GLView.h"
 #include "HostOptions.h"
+#include "HttpSettings.h"
 #include "JavaVirtualMachine.h"
 #include "Scene.h"
 #include "Scheduler.h"
@@ -47,6 +50,9 @@ public:
         // The images, batched and not, the digit nodes and the progress bars.
         if (DemoWidgets* widgets = DemoWidgets::create())
             scene->addChild(widgets);
+        // The list box, the table box, the tabs and the radio group.
+        if (DemoLists* lists = DemoLists::create())
+            scene->addChild(lists);
         m_layer = DemoLayer::create();
         scene->addChild(m_layer);
         // Buttons click with their sound from here on.
@@ -55,6 +61,8 @@ public:
         engineSafeRetain(m_stack);
         m_scroll = DemoScroll::create(scene);
         engineSafeRetain(m_scroll);
+        m_figures = DemoFigures::create(scene);
+        engineSafeRetain(m_figures);
         director->runWithScene(scene);
         return true;
     }
@@ -62,15 +70,18 @@ public:
     {
         engineSafeRelease(m_stack);
         engineSafeRelease(m_scroll);
+        engineSafeRelease(m_figures);
     }
     const DemoLayer* layer() const { return m_layer; }
     const DemoStack* stack() const { return m_stack; }
     const DemoScroll* scroll() const { return m_scroll; }
+    const DemoFigures* figures() const { return m_figures; }
 
 private:
     DemoLayer* m_layer = nullptr;
     DemoStack* m_stack = nullptr;
     DemoScroll* m_scroll = nullptr;
+    DemoFigures* m_figures = nullptr;
 };
 
 void deliver(const HostOptions::InputStep& step, float contentScale)
@@ -133,6 +144,8 @@ int main(int argc, char** argv)
     installLog(options.logFile());
     installFolders(options);
     TQEngine::TQZip::setExpansionFile(options.obb());
+    if (!options.caBundle().empty())
+        HttpSettings::shared().caBundle = options.caBundle();
     // The Android side first, as on a phone: the VM with the game's Java classes, then the library's entry points.
     if (!AndroidStartup::start(JavaVirtualMachine::start(QEL_PLATFORM_JAR, {}))) {
         std::fprintf(stderr, "host: the Java side did not start\n");
@@ -174,6 +187,8 @@ int main(int argc, char** argv)
     }
     if (const DemoScroll* scroll = application.scroll())
         std::printf("host: scrolling: %s\n", scroll->summary().c_str());
+    if (const DemoFigures* figures = application.figures())
+        std::printf("host: figures: %s\n", figures->summary().c_str());
     int status = 0;
     if (!options.screenshot().empty()) {
         // The last drawn frame, as the window showed it.

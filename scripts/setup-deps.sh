@@ -5,14 +5,17 @@
 #   scripts/setup-deps.sh --arm64 DIR  also the ARM64 cross build's: the cross compiler, qemu-user, the arm64
 #                                      builds of the libraries, and the arm64 tolua++ runtime archive in DIR
 #   scripts/setup-deps.sh fuzz         also clang and its libFuzzer runtime, which only `make fuzz` uses
+#   scripts/setup-deps.sh bench        also pixman, the yardstick of the renderer benchmark
 set -euo pipefail
 packages=(
   cmake ninja-build g++ make pkg-config python3 locales
   libgtest-dev libgmock-dev libbenchmark-dev
   liblua5.1-0-dev libtolua++5.1-dev
-  libcurl4-openssl-dev libssl-dev zlib1g-dev libzip-dev zip unzip
+  libcurl4-openssl-dev libssl-dev openssl curl zlib1g-dev libzip-dev zip unzip
   libpng-dev libpugixml-dev libfreetype-dev libharfbuzz-dev fonts-dejavu-core
   default-jdk-headless
+  # the skeleton files' JSON
+  nlohmann-json3-dev
 )
 # The libraries the arm64 programs link, installed side by side with the amd64 ones (multiarch), and the
 # sanitizer runtimes of the arm64 sanitizer build. A header-only package (Multi-Arch: foreign, such as
@@ -28,8 +31,10 @@ arm64_tools=(g++-aarch64-linux-gnu qemu-user)
 arm64_dir=""
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
+elif [ "${1:-}" = bench ]; then
+  packages+=(libpixman-1-dev)
 elif [ "${1:-}" = "--arm64" ]; then
-  [ $# -eq 2 ] || { echo "usage: $0 [fuzz | --arm64 DIR]" >&2; exit 2; }
+  [ $# -eq 2 ] || { echo "usage: $0 [fuzz | bench | --arm64 DIR]" >&2; exit 2; }
   arm64_dir=$2
 fi
 

@@ -10,7 +10,8 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <memory>
+#include <utility>
+#include <vector>
 
 #ifndef QEL_DATA_FILE_KEY
 #error "QEL_DATA_FILE_KEY must come from the build's DATA_FILE_KEY setting"
@@ -54,24 +55,33 @@ TQString* DataFile::resolve(const char* logicalName)
     return TQPath::getResourceFile(nullptr, nameOf(logicalName).c_str());
 }
 
+namespace {
+const unsigned char* keyBytes(const std::string& key) { return reinterpret_cast<const unsigned char*>(key.data()); }
+} // namespace
+
 TQInputStream* DataFile::streamWithBytesR(const unsigned char* bytes, unsigned int length)
 {
     const std::string k = key();
-    unsigned int plainLength = 0;
-    std::unique_ptr<unsigned char[]> plain(xxtea_decrypt(bytes, length, reinterpret_cast<const unsigned char*>(k.data()),
-                                                         static_cast<unsigned int>(k.size()), &plainLength));
-    if (!plain)
+    std::vector<unsigned char> plain;
+    if (!xxtea_decrypt_into(bytes, length, keyBytes(k), static_cast<unsigned int>(k.size()), &plain))
         return nullptr;
-    return new TQInputStream(plain.get(), plainLength);
+    return new TQInputStream(std::move(plain));
+}
+
+bool DataFile::plaintextOfFile(const char* fullPath, std::vector<unsigned char>* bytes)
+{
+    if (!FileUtils::sharedFileUtils()->readFileData(fullPath, bytes))
+        return false;
+    const std::string k = key();
+    return xxtea_decrypt_in_place(bytes, keyBytes(k), static_cast<unsigned int>(k.size()));
 }
 
 TQInputStream* DataFile::streamWithFileR(const char* fullPath)
 {
-    unsigned long size = 0;
-    std::unique_ptr<unsigned char[]> bytes(FileUtils::sharedFileUtils()->getFileData(fullPath, "rb", &size));
-    if (!bytes || size > 0xFFFFFFFFul)
+    std::vector<unsigned char> plain;
+    if (!plaintextOfFile(fullPath, &plain))
         return nullptr;
-    return streamWithBytesR(bytes.get(), static_cast<unsigned int>(size));
+    return new TQInputStream(std::move(plain));
 }
 
 namespace {

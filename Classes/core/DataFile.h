@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TQInputStream;
 class TQString;
@@ -27,4 +28,8 @@ public:
     // The same on bytes in memory.
     static TQInputStream* streamWithBytes(const unsigned char* bytes, unsigned int length);
     static TQInputStream* streamWithBytesR(const unsigned char* bytes, unsigned int length);
+    // The plaintext of a data file, deciphered in the vector the file is read into (its room kept, so a
+    // reader of many files reuses one; room for a NUL after the plaintext), for readers that work on the
+    // bytes in place; false (and the vector empty) when the file is missing or does not decipher.
+    static bool plaintextOfFile(const char* fullPath, std::vector<unsigned char>* bytes);
 };

@@ -1,6 +1,7 @@
 // Global's time, number, store, connection and Lua hand-over operations, and the block writer of files.
 #include "Global.h"
 
+#include "ArmatureDataManager.h"
 #include "Director.h"
 #include "EngineLog.h"
 #include "FrameListener.h"
@@ -246,7 +247,9 @@ void Global::updateToClearMemory(bool flag, const char*, float)
 {
     if (!flag)
         return;
-    // Frames hold their textures, so they go first and free what only they kept.
+    // Each step frees what only the one before it held: the armature runtime's display sheets hold frames, frames
+    // hold their textures. The frame-animation factory's unused groups go first, once that factory exists.
+    ArmatureDataManager::sharedArmatureDataManager()->removeUnusedSheets();
     SpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();
     TextureCache::sharedTextureCache()->removeUnusedTextures();
 }

@@ -69,7 +69,7 @@ const char* LanguageTextParser::valueOfKeyForUpdate(const char* name) const
 }
 
 void LanguageTextParser::readEntries(TQInputStream& stream, unsigned int maxLine, bool dropByteOrderMarks,
-                                     std::map<std::string, std::string>& entries)
+                                     std::unordered_map<std::string, std::string>& entries)
 {
     // readLine ends every line with a NUL, so the buffer needs no clearing between lines.
     std::vector<char> buffer(maxLine + 1, 0);
@@ -78,8 +78,10 @@ void LanguageTextParser::readEntries(TQInputStream& stream, unsigned int maxLine
         const char* line = buffer.data();
         if (dropByteOrderMarks && std::strncmp(line, "\xEF\xBB\xBF", 3) == 0)
             line += 3;
-        const bool opens = std::strstr(line, "/*") != nullptr;
-        const bool closes = std::strstr(line, "*/") != nullptr;
+        // Most lines hold no slash, and so no comment mark of either kind: one scan tells.
+        const bool slash = std::strchr(line, '/') != nullptr;
+        const bool opens = slash && std::strstr(line, "/*") != nullptr;
+        const bool closes = slash && std::strstr(line, "*/") != nullptr;
         if (inCommentBlock) {
             if (!closes)
                 continue;
@@ -88,16 +90,16 @@ void LanguageTextParser::readEntries(TQInputStream& stream, unsigned int maxLine
             inCommentBlock = true;
             continue;
         }
-        readEntry(line, entries);
+        readEntry(line, slash, entries);
     }
 }
 
-void LanguageTextParser::readEntry(const char* line, std::map<std::string, std::string>& entries)
+void LanguageTextParser::readEntry(const char* line, bool slash, std::unordered_map<std::string, std::string>& entries)
 {
     const char* keyStart = std::strchr(line, '"');
     if (!keyStart)
         return;
-    const char* comment = std::strstr(line, "//");
+    const char* comment = slash ? std::strstr(line, "//") : nullptr;
     if (comment && comment < keyStart)
         return;
     const char* keyEnd = std::strchr(keyStart + 1, '"');
@@ -112,5 +114,5 @@ void LanguageTextParser::readEntry(const char* line, std::map<std::string, std::
     const char* valueEnd = std::strchr(valueStart + 1, '"');
     if (!valueEnd)
         return;
-    entries[std::string(keyStart + 1, keyEnd)] = std::string(valueStart + 1, valueEnd);
+    entries.insert_or_assign(std::string(keyStart + 1, keyEnd), std::string(valueStart + 1, valueEnd));
 }

@@ -3,7 +3,7 @@
 
 #include "EngineObject.h"
 
-#include <map>
+#include <unordered_map>
 #include <string>
 
 class TQInputStream;
@@ -39,11 +39,11 @@ private:
     // Reads lines of at most maxLine bytes into the map. dropByteOrderMarks: a line that begins
     // with EF BB BF loses those bytes, on every line.
     static void readEntries(TQInputStream& stream, unsigned int maxLine, bool dropByteOrderMarks,
-                            std::map<std::string, std::string>& entries);
+                            std::unordered_map<std::string, std::string>& entries);
     // One ordinary line: a quoted key, then "=", then a quoted value; nothing when "//" comes before
-    // the first quote or a part is missing.
-    static void readEntry(const char* line, std::map<std::string, std::string>& entries);
+    // the first quote or a part is missing. slash: whether the line holds a "/" at all.
+    static void readEntry(const char* line, bool slash, std::unordered_map<std::string, std::string>& entries);
 
-    std::map<std::string, std::string> m_texts;
-    std::map<std::string, std::string> m_settings;
+    std::unordered_map<std::string, std::string> m_texts;
+    std::unordered_map<std::string, std::string> m_settings;
 };

@@ -2,6 +2,8 @@
 // word and one little-endian word holding the plaintext length, enciphered as one block.
 #pragma once
 
+#include <vector>
+
 // The key is padded with zero bytes to 16 (a longer one is cut to 16). Buffers answered are new[]
 // arrays with one NUL after their content; the caller frees them with delete[].
 
@@ -10,6 +12,14 @@
 // a truncated file).
 unsigned char* xxtea_decrypt(const unsigned char* data, unsigned int length, const unsigned char* key,
                              unsigned int keyLength, unsigned int* outLength);
+
+// The same into a vector sized to the plaintext (no NUL after it, but room for one); false, with the vector
+// emptied, where xxtea_decrypt answers null.
+bool xxtea_decrypt_into(const unsigned char* data, unsigned int length, const unsigned char* key,
+                        unsigned int keyLength, std::vector<unsigned char>* plain);
+
+// The same on a file image in the vector, which becomes the plaintext in place.
+bool xxtea_decrypt_in_place(std::vector<unsigned char>* bytes, const unsigned char* key, unsigned int keyLength);
 
 // Enciphers with the same framing: 4 × (ceil(length / 4) + 1) bytes; null only for a plaintext too
 // long to frame.

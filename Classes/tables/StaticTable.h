@@ -7,6 +7,8 @@
 #include "SharedInstance.h"
 #include "TableBasic.h"
 
+#include <vector>
+
 class TableFateTemplate;
 class TablePayMoney;
 class TableRobGoods;
@@ -66,9 +68,26 @@ public:
 private:
     using Singleton = SharedInstance<StaticTable, SharedObjectPolicy<StaticTable>, &_singleton>;
 
-    // Reads one table file into new containers and registers them under the index.
-    void loadTable(unsigned int table, const char* logicalName, const char* fullPath);
+    // A loaded table's keys in increasing order, each with the first record of that key in file order:
+    // what its dictionary would hold, searched in place of it until the dictionary is asked for.
+    struct KeyIndex {
+        bool built = false;
+        std::vector<int> keys;
+        std::vector<TableBasic*> records;
+        // The position of the first key not below this one (keys.size() when none).
+        size_t lowerBound(int key) const;
+    };
+
+    // Reads one table file into new containers and registers them under the index; the file is read and
+    // cut in the given buffer.
+    void loadTable(unsigned int table, const char* logicalName, const char* fullPath, std::vector<unsigned char>& plain);
+    // The key index that answers for the table, or null when a dictionary does (or nothing is loaded).
+    const KeyIndex* keyIndex(unsigned int table) const;
+    RecordDictionary* registeredDictionary(unsigned int table) const;
+    // The registered dictionary, first made from the key index when the table has one.
+    RecordDictionary* dictionaryFromIndex(unsigned int table) const;
 
     ObjectDictionary<int, RecordArray>* m_arrays;
     ObjectDictionary<int, RecordDictionary>* m_dictionaries;
+    mutable std::vector<KeyIndex> m_keyIndexes;
 };

@@ -4,6 +4,7 @@
 #include "EngineObject.h"
 #include "ObjectArray.h"
 #include "TQString.h"
+#include "TableCells.h"
 
 class TableBasic : public EngineObject {
 public:
@@ -13,14 +14,15 @@ public:
     TableBasic& operator=(const TableBasic&) = delete;
 
     // Fills the columns from the line's cells, cell 0 first; a cell the line lacks reads as an empty text.
-    virtual void serialFromArray(ObjectArray<TQString>* cells) = 0;
+    void serialFromArray(ObjectArray<TQString>* cells) { serialFromCells(TableCells(cells)); }
+    virtual void serialFromCells(const TableCells& cells) = 0;
     // Writes the record's key; every record has one.
     virtual bool keyOfDictionary(int& key) const = 0;
 
 protected:
-    // The text of a cell, or an empty text when the line has no such cell.
-    static const char* cellText(const ObjectArray<TQString>* cells, unsigned int index);
-    // Makes the slot hold the cell itself (one more reference on it), or a new empty string when the line
-    // has no such cell, so a text column is never null once filled; the text held before is released.
-    static void keepCell(TQString*& slot, const ObjectArray<TQString>* cells, unsigned int index);
+    static const char* cellText(const TableCells& cells, unsigned int index) { return cells.text(index); }
+    static int cellInt(const TableCells& cells, unsigned int index) { return cells.integer(index); }
+    // Makes the slot hold the cell's string (one more reference on it, or a string of its own), so a text
+    // column is never null once filled; the text held before is released.
+    static void keepCell(TQString*& slot, const TableCells& cells, unsigned int index);
 };

@@ -1,6 +1,8 @@
 // The catalogue of the 91 design tables: file names, record classes, keys and columns, and the record factory.
 #pragma once
 
+#include <cstddef>
+
 class TableBasic;
 
 class TableCatalogue {
@@ -31,6 +33,9 @@ public:
         const Column* columns;
         unsigned int columnCount;
         TableBasic* (*create)();
+        // The record's size, and a new record made in memory of that size (aligned for any object).
+        size_t recordSize;
+        TableBasic* (*createAt)(void* memory);
     };
 
     static constexpr unsigned int kTableCount = 91;

@@ -48,11 +48,16 @@ std::int64_t TableCell::integerValue(const char* text)
     // Accumulate the magnitude unsigned; the limit of the negative end is one larger than the positive.
     const std::uint64_t limit = negative ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
                                          : std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    // Below this, ten times the magnitude plus a digit stays within the limit.
+    const std::uint64_t safe = limit / 10;
     std::uint64_t magnitude = 0;
     for (; *text >= '0' && *text <= '9'; ++text) {
         const unsigned digit = static_cast<unsigned>(*text - '0');
         // Once saturated, the remaining digits are read and change nothing.
-        magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
+        if (magnitude < safe)
+            magnitude = magnitude * 10 + digit;
+        else
+            magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
     }
     if (!negative)
         return static_cast<std::int64_t>(magnitude);

@@ -132,7 +132,7 @@ def class_header(t):
     if texts(t):
         out.append('    ~%s() override;' % t.class_name)
     out += ['',
-            '    void serialFromArray(ObjectArray<TQString>* cells) override;',
+            '    void serialFromCells(const TableCells& cells) override;',
             '    bool keyOfDictionary(int& key) const override;', '']
     for c in t.columns:
         out.append('    virtual %s %s() const { return %s; }' % (KINDS[c.kind][0], c.getter, c.member))
@@ -159,10 +159,12 @@ def class_source(t):
         out += ['%s::~%s()' % (t.class_name, t.class_name), '{']
         out += ['    engineSafeRelease(%s);' % c.member for c in texts(t)]
         out += ['}', '']
-    out += ['void %s::serialFromArray(ObjectArray<TQString>* cells)' % t.class_name, '{']
+    out += ['void %s::serialFromCells(const TableCells& cells)' % t.class_name, '{']
     for c in t.columns:
         if c.kind == 'text':
             out.append('    keepCell(%s, cells, %d);' % (c.member, c.cell))
+        elif c.kind == 'int':
+            out.append('    %s = cellInt(cells, %d);' % (c.member, c.cell))
         else:
             out.append('    %s = %s(cellText(cells, %d));' % (c.member, KINDS[c.kind][1], c.cell))
     for c in t.columns:
@@ -191,6 +193,7 @@ def c_string(text):
 def catalogue_data(tables):
     out = ['// The catalogue entries of the design tables, generated from TableCatalogue.txt.',
            '#include "TableCatalogue.h"', '', '#include "EnumStaticTable.h"', '#include "TableRecords.h"', '',
+           '#include <new>', '',
            'namespace {', '', 'using Kind = TableCatalogue::Kind;', '']
     for t in tables:
         out.append('static_assert(%s == %d, "table index of %s");' % (t.constant, t.index, t.class_name))
@@ -204,13 +207,15 @@ def catalogue_data(tables):
         out += ['};', '']
     for t in tables:
         out.append('TableBasic* create%s() { return new %s(); }' % (t.class_name, t.class_name))
+        out.append('TableBasic* create%sAt(void* memory) { return new (memory) %s(); }' % (t.class_name, t.class_name))
     out += ['', '} // namespace', '', 'const TableCatalogue::Table TableCatalogue::s_tables[kTableCount] = {']
     for t in tables:
         first, second = t.key
-        out.append('    {%d, %s, %s, %s, %d, %d, %s, %s, k%sColumns, %d, create%s},' % (
+        out.append('    {%d, %s, %s, %s, %d, %d, %s, %s, k%sColumns, %d, create%s, sizeof(%s), create%sAt},' % (
             t.index, c_string(t.constant), c_string(t.class_name), c_string(t.file_name), first,
             -1 if second is None else second, 'true' if t.script_visible else 'false',
-            'true' if t.script_constant else 'false', t.class_name, len(t.columns), t.class_name))
+            'true' if t.script_constant else 'false', t.class_name, len(t.columns), t.class_name, t.class_name,
+            t.class_name))
     out += ['};', '']
     return '\n'.join(out)
 

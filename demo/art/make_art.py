@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the demo's small pictures into demo/res: a hero, a coin, two ground tiles, a nine-patch frame, the
 window skins (close and back buttons, the window frame, the title bar), the scroll box's sliders and page
-dots, the 24 digit fonts, the progress-bar pieces and a sprite sheet with a rotated and a trimmed frame."""
+dots, the 24 digit fonts, the progress-bar pieces, a sprite sheet with a rotated and a trimmed frame, and the pictures
+of the figure demo (the walking skeleton, the knight armature's sheet, the video's still), and the multi-page tabs with their
+badge and the radio button's pictures."""
 import math
 import plistlib
 import sys
@@ -252,6 +254,98 @@ def widget_art():
     demo_sheet()
 
 
+# The figure demo: a skeleton walking in two frames, an armature knight with a body and a sword, a video still.
+def walker(x, y):
+    """Two 32x48 frames side by side: a head, a body and legs apart (left frame) or together (right frame)."""
+    frame, fx = divmod(x, 32)
+    head = disc(16, 9, 7, fx, y)
+    if head:
+        return (250, 210, 170, int(255 * head))
+    if 11 <= fx < 21 and 16 <= y < 34:
+        return (200, 60, 60, 255)
+    spread = 6 if frame == 0 else 2
+    for leg in (16 - spread, 16 + spread - 3):
+        if leg <= fx < leg + 3 and 34 <= y < 48:
+            return (60, 50, 110, 255)
+    return (0, 0, 0, 0)
+
+
+def knight_sheet(x, y):
+    """A 64x48 sheet: the body (40x48) on the left, the sword (24x8) at the top right."""
+    if x < 40:
+        if disc(20, 10, 9, x, y):
+            return (190, 190, 205, 255)
+        if 8 <= x < 32 and 20 <= y < 48:
+            return (120, 130, 160, 255) if (x + y) % 6 else (90, 100, 130, 255)
+        return (0, 0, 0, 0)
+    if y < 8:
+        if x < 46 and 1 <= y < 7:
+            return (150, 100, 50, 255)
+        if 46 <= x and 2 <= y < 6:
+            return (230, 235, 245, 255)
+    return (0, 0, 0, 0)
+
+
+def video_still(x, y):
+    """A 48x27 sunset: sky fading into an orange sun over a dark sea."""
+    if y > 19:
+        return (20, 30, 60 + 2 * y, 255)
+    if disc(24, 19, 8, x, y):
+        return (250, 170, 60, 255)
+    return (80 + 6 * y, 60 + 3 * y, 140 - 3 * y, 255)
+
+
+def write_figure_art():
+    write_png(RES / "common" / "spine" / "hero" / "hero.png", 64, 48, walker)
+    write_png(RES / "common" / "Armature" / "knight.png", 64, 48, knight_sheet)
+    (RES / "common" / "Armature" / "knight.plist").write_text(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+        "<key>frames</key><dict>\n"
+        "<key>knight-body.png</key><dict><key>frame</key><string>{{0,0},{40,48}}</string></dict>\n"
+        "<key>knight-sword.png</key><dict><key>frame</key><string>{{40,0},{24,8}}</string></dict>\n"
+        "</dict>\n<key>metadata</key><dict><key>format</key><integer>2</integer></dict>\n</dict></plist>\n")
+    write_png(RES / "video" / "intro.png", 48, 27, video_still)
+
+
+def tab(width, height, colour):
+    """A tab skin: a rounded top, a lighter rim along it, square at the bottom where it meets its page."""
+    r = height / 3
+
+    def pixel(x, y):
+        cx = min(max(x + 0.5, r), width - r)
+        a = disc(cx, r, r, x, y) if y + 0.5 < r else 1.0
+        rim = y < 3 or x < 2 or x >= width - 2
+        rgb = tuple(min(255, c + 60) for c in colour) if rim else colour
+        return rgb + (int(255 * a),)
+    return pixel
+
+
+def badge(x, y):
+    # A red disc with a white exclamation mark.
+    a = disc(12, 12, 11, x, y)
+    mark = 11 <= x <= 12 and (5 <= y <= 13 or 16 <= y <= 18)
+    return ((255, 255, 255) if mark else (220, 40, 40)) + (int(255 * a),)
+
+
+def radio_ring(x, y):
+    # The radio button's background: a light ring with a clear middle, so the selected dot under it shows.
+    d = math.hypot(x + 0.5 - 14, y + 0.5 - 14)
+    return (230, 225, 210, int(255 * max(0.0, min(1.0, 3 - abs(d - 11)))))
+
+
+def radio_dot(x, y):
+    return (250, 200, 70, int(255 * disc(14, 14, 6, x, y)))
+
+
+def write_list_art():
+    for size, (width, height) in (("large", (96, 40)), ("small", (72, 32))):
+        write_png(RES / "kernal" / f"multi-page-{size}-current.png", width, height, tab(width, height, (60, 110, 190)))
+        write_png(RES / "kernal" / f"multi-page-{size}-other.png", width, height, tab(width, height, (50, 60, 90)))
+    write_png(RES / "img" / "img1010.png", 24, 24, badge)
+    write_png(RES / "kernal" / "radioBtnNormalBg.png", 28, 28, radio_ring)
+    write_png(RES / "kernal" / "radioBtnSelected.png", 28, 28, radio_dot)
+
+
 if __name__ == "__main__":
     write_png(RES / "img" / "hero.png", 48, 48, hero)
     write_png(RES / "img" / "coin.png", 32, 32, coin)
@@ -269,3 +363,5 @@ if __name__ == "__main__":
     write_png(RES / "kernal" / "bar5-right.png", 20, 40, bar_right)
     write_scroll_art()
     widget_art()
+    write_figure_art()
+    write_list_art()

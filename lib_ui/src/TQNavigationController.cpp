@@ -5,6 +5,7 @@
 #include "DelayTime.h"
 #include "Director.h"
 #include "EngineLog.h"
+#include "HeldReference.h"
 #include "Layer.h"
 #include "MoveTo.h"
 #include "NodeCallbackAction.h"
@@ -27,18 +28,6 @@ constexpr float kBounce = 0.05f;
 constexpr float kAddStartScale = 0.1f;
 
 Size windowSize() { return Director::sharedDirector()->getWinSize(); }
-
-// Keeps an object alive for a scope in which script handlers may drop every other reference to it.
-class Hold {
-public:
-    explicit Hold(EngineObject* object) : m_object(object) { engineSafeRetain(m_object); }
-    ~Hold() { engineSafeRelease(m_object); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    EngineObject* m_object;
-};
 
 bool isAttached(const TQWindowController* controller)
 {
@@ -75,7 +64,7 @@ bool TQNavigationController::isBeingRemoved(const TQWindowController* controller
 
 void TQNavigationController::dropStale(TQWindowController* controller)
 {
-    Hold hold(controller);
+    HeldReference hold(controller);
     controller->cleanup();
     if (TQWindow* window = controller->getWindow()) {
         window->stopAllActions();
@@ -107,7 +96,7 @@ bool TQNavigationController::pushWindowController(TQWindowController* controller
 {
     if (!controller || !m_scene)
         return false;
-    Hold hold(controller);
+    HeldReference hold(controller);
     EngineLog::log("%d", controller->getTag());
     if (getWindowControllerByTag(controller->getTag()))
         return false;
@@ -174,7 +163,7 @@ void TQNavigationController::endOfPushAction()
     TQWindowController* top = topWindowController();
     if (!top)
         return;
-    Hold hold(top);
+    HeldReference hold(top);
     int tag = top->getTag();
     top->onPushEnded();
     top->fireEvent(LuaControllerEventPushEnded);
@@ -194,7 +183,7 @@ void TQNavigationController::popWindowController(NavigateStyle style)
     }
     if (!top)
         return;
-    Hold hold(top);
+    HeldReference hold(top);
     top->onPopBegan();
     top->fireEvent(LuaControllerEventPopBegan);
     if (!isAttached(top)) {
@@ -235,14 +224,14 @@ void TQNavigationController::removeFromParentAction(SceneNode* node)
     auto* window = dynamic_cast<TQWindow*>(node);
     if (!window)
         return;
-    Hold hold(window);
+    HeldReference hold(window);
     // The hold on the controller ends also when someone detached the window meanwhile.
     window->setBindWndCtrl(nullptr);
     window->removeFromParentAndCleanup(true);
     if (TQNode* background = window->getBgNode())
         background->removeFromParentAndCleanup(true);
     if (TQWindowController* top = topWindowController()) {
-        Hold holdTop(top);
+        HeldReference holdTop(top);
         top->onBackToSelf();
         top->fireEvent(LuaControllerEventBackToSelf);
     }
@@ -272,7 +261,7 @@ void TQNavigationController::endOfAddAction()
     TQWindowController* top = topWindowController();
     if (!top)
         return;
-    Hold hold(top);
+    HeldReference hold(top);
     top->onAddEnded();
     top->fireEvent(LuaControllerEventAddEnded);
 }
@@ -281,7 +270,7 @@ void TQNavigationController::removeWindowController(TQWindowController* controll
 {
     if (!controller || m_stack->count() == 0)
         return;
-    Hold hold(controller);
+    HeldReference hold(controller);
     controller->setNavigationController(nullptr);
     TQWindow* window = controller->getWindow();
     if (!window) {
@@ -333,7 +322,7 @@ void TQNavigationController::removeAllWindowControllers(bool animated)
         return;
     }
     while (TQWindowController* bottom = rootWindowController()) {
-        Hold hold(bottom);
+        HeldReference hold(bottom);
         TQWindow* window = bottom->getWindow();
         if (SceneNode* parent = window ? window->getParent() : nullptr) {
             if (TQNode* background = window->getBgNode())
@@ -351,7 +340,7 @@ void TQNavigationController::bringWindowControllerToTop(TQWindowController* cont
     if (!controller || m_stack->count() < 2 || controller == topWindowController() ||
         !m_stack->containsObject(controller))
         return;
-    Hold hold(controller);
+    HeldReference hold(controller);
     if (TQWindow* window = controller->getWindow())
         window->removeFromParentAndCleanup(true);
     drop(controller);
@@ -371,7 +360,7 @@ TQWindowController* TQNavigationController::getWindowControllerByTag(int tag)
         }
         if (isAttached(controller))
             return controller;
-        Hold hold(controller);
+        HeldReference hold(controller);
         removeWindowController(controller, NavigateStyleScale);
         // Removed, the entry that followed it now stands at the index; otherwise go past it.
         if (m_stack->objectAtIndex(index) == controller)

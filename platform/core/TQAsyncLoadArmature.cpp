@@ -1,11 +1,11 @@
 // Armature jobs for the background loader.
 #include "TQAsyncLoadArmature.h"
 
+#include "ArmatureDataManager.h"
 #include "EngineLog.h"
 #include "FileUtils.h"
 #include "Image.h"
 #include "SharedInstance.h"
-#include "SpriteFrameCache.h"
 #include "TQAsyncLoader.h"
 #include "TextureCache.h"
 
@@ -46,10 +46,10 @@ private:
     bool apply()
     {
         Texture* texture = TextureCache::sharedTextureCache()->addDecodedImage(m_image.get(), m_imagePath);
-        if (!texture || !SpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(m_plistPath, texture))
+        if (!texture)
             return false;
         const auto& sink = TQAsyncLoadArmature::shared()->m_sink;
-        return !sink || sink(m_imagePath, m_description);
+        return !sink || sink(TQAsyncLoadArmature::armatureName(m_xmlPath), m_plistPath, texture, m_description);
     }
 
     EngineObject* m_target;
@@ -58,6 +58,25 @@ private:
     std::unique_ptr<Image> m_image;
     std::string m_description;
 };
+
+TQAsyncLoadArmature::TQAsyncLoadArmature()
+    : m_sink([](const std::string& name, const std::string& plistPath, Texture* texture,
+                const std::string& description) {
+          return ArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo(name, plistPath, texture,
+                                                                                       description);
+      })
+{
+}
+
+std::string TQAsyncLoadArmature::armatureName(const std::string& xmlPath)
+{
+    std::size_t slash = xmlPath.rfind('/');
+    std::string name = slash == std::string::npos ? xmlPath : xmlPath.substr(slash + 1);
+    const std::string extension = ".xml";
+    if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+        name.erase(name.size() - extension.size());
+    return name;
+}
 
 TQAsyncLoadArmature* TQAsyncLoadArmature::shared() { return SharedInstance<TQAsyncLoadArmature>::get(); }
 

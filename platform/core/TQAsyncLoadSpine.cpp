@@ -5,6 +5,7 @@
 #include "FileUtils.h"
 #include "SceneNode.h"
 #include "SharedInstance.h"
+#include "SkeletalAnimation.h"
 #include "TQAsyncLoader.h"
 
 #include <memory>
@@ -54,6 +55,13 @@ private:
     std::string m_skeletonPath, m_atlasPath;
     std::string m_skeleton, m_atlas;
 };
+
+TQAsyncLoadSpine::TQAsyncLoadSpine()
+    : m_builder([](const std::string& name, const std::string& skeleton, const std::string& atlas) -> SceneNode* {
+          return SkeletalAnimation::createWithData(skeleton, atlas, "common/spine/" + name + "/");
+      })
+{
+}
 
 TQAsyncLoadSpine* TQAsyncLoadSpine::shared() { return SharedInstance<TQAsyncLoadSpine>::get(); }
 

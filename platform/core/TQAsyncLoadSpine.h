@@ -1,5 +1,6 @@
 // Background skeleton loading: the two files of a skeleton name are read on the loader's worker, and on
-// the main thread the skeletal runtime's builder makes the node the target's member receives.
+// the main thread a builder (the engine's SkeletalAnimation unless another is installed) makes the node the
+// target's member receives.
 #pragma once
 
 #include "NodeCallbackAction.h"
@@ -17,8 +18,10 @@ public:
 
     static TQAsyncLoadSpine* shared();
     static void purgeShared();
+    // The builder is the skeletal runtime's, reading the picture from the skeleton's folder.
+    TQAsyncLoadSpine();
 
-    // Installed by the skeletal runtime; without one no skeleton is ever made.
+    // Replaces the builder; without one no skeleton is ever made.
     void setBuilder(Builder builder) { m_builder = std::move(builder); }
 
     // "common/spine/<name>/<name>.json" and ".atlas". Later calls target->*selector with the new node, whose

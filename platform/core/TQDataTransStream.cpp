@@ -113,11 +113,16 @@ void TQDataTransStream::write(const void* bytes, unsigned short count)
     appendBytes(bytes, count);
 }
 
+void TQDataTransStream::failRead()
+{
+    m_readFailed = true;
+    m_readPos = m_data.size();
+}
+
 const unsigned char* TQDataTransStream::take(std::size_t count)
 {
     if (m_readFailed || getRemainSize() < count) {
-        m_readFailed = true;
-        m_readPos = m_data.size();
+        failRead();
         return nullptr;
     }
     const unsigned char* at = m_data.data() + m_readPos;
@@ -211,8 +216,7 @@ const unsigned char* TQDataTransStream::readData(unsigned short& count)
 unsigned short TQDataTransStream::readCommand()
 {
     if (m_data.size() < kCommandSize) {
-        m_readFailed = true;
-        m_readPos = m_data.size();
+        failRead();
         return 0;
     }
     m_readPos = kCommandSize;

@@ -53,6 +53,9 @@ public:
     const unsigned char* readData(unsigned short& count);
     // Reads the command from the start of the stream and goes on after it.
     unsigned short readCommand();
+    // Marks the stream as a read past the body does, for a reader that finds a field the body cannot
+    // hold (a count larger than the bytes left could make): every later read fails too.
+    void failRead();
 
     // The command in the stream's first two bytes, without moving; 0 when there are none.
     unsigned short getCommand() const;

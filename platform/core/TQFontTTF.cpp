@@ -110,6 +110,7 @@ bool TQFontTTF::initWithString(const char* text, const char* fontName, float fon
     m_fontSize = fontSize;
     m_extra = extra;
     m_contentScale = Director::sharedDirector()->getContentScaleFactor();
+    m_lineHeight = m_font->lineHeight;
     return updateFontQuads(text, m_color);
 }
 
@@ -151,7 +152,12 @@ void TQFontTTF::updateFontColor(const Color4B& color)
 
 Size TQFontTTF::getContentSize() const { return Size(m_advance / m_contentScale, getLineHeight() / m_contentScale); }
 
-float TQFontTTF::getLineHeight() const { return m_font ? m_font->lineHeight : 0; }
+void TQFontTTF::setLayoutMetrics(float advance, float lineHeight)
+{
+    m_advance = advance;
+    m_lineHeight = lineHeight;
+    m_contentScale = Director::sharedDirector()->getContentScaleFactor();
+}
 
 void TQFontTTF::draw() const
 {

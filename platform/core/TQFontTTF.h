@@ -39,7 +39,10 @@ public:
     const std::string& getFontName() const { return m_fontName; }
     const std::string& getText() const { return m_text; }
     // Pixels from the bottom of the descender to the top of the ascender.
-    float getLineHeight() const;
+    float getLineHeight() const { return m_lineHeight; }
+    // For a run whose quads and word breaks the caller lays into m_pages itself: its advance and line height
+    // in pixels at the current content scale factor.
+    void setLayoutMetrics(float advance, float lineHeight);
     // Where the run's origin lies in the drawing node, in pixels.
     void setDrawOffset(const Point& offset) { m_drawOffset = offset; }
     const Point& getDrawOffset() const { return m_drawOffset; }
@@ -62,6 +65,7 @@ private:
     float m_fontSize = 0;
     float m_extra = 0;
     float m_advance = 0;
+    float m_lineHeight = 0;
     float m_contentScale = 1;
     Color4B m_color = Color4B(255, 255, 255, 255);
     Point m_drawOffset;

@@ -2,6 +2,7 @@
 #include "TQGlyphCache.h"
 
 #include "FontLibrary.h"
+#include "Image.h"
 #include "SharedInstance.h"
 #include "Texture.h"
 
@@ -9,7 +10,6 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -52,11 +52,9 @@ unsigned int TQGlyphCache::addPage()
 {
     auto* page = new Texture();
     // White with no coverage; glyph coverage goes into the alpha.
-    std::vector<uint8_t> blank(static_cast<size_t>(pageSize) * pageSize * 4);
-    const uint8_t transparentWhite[4] = {255, 255, 255, 0};
-    for (size_t i = 0; i < blank.size(); i += 4)
-        std::memcpy(&blank[i], transparentWhite, 4);
-    page->initWithPixels(std::move(blank), pageSize, pageSize);
+    Image blank(pageSize, pageSize);
+    blank.fill(255, 255, 255, 0);
+    page->initWithPixels(std::move(blank.pixels()), pageSize, pageSize);
     m_pages.push_back(page);
     m_shelfX = kPadding + 1; // texel (0, 0) stays transparent for blank glyphs
     m_shelfY = 0;

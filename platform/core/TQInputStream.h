@@ -1,4 +1,5 @@
-// A byte stream read from its own copy of a buffer or a file: lines, integers, texts and blobs.
+// A byte stream read from its own copy of a buffer or a file, or from bytes it takes over: lines, integers,
+// texts and blobs.
 #pragma once
 
 #include "EngineObject.h"
@@ -15,6 +16,8 @@ class TQInputStream : public EngineObject {
 public:
     // Keeps its own copy of the bytes; a null buffer gives an empty stream.
     TQInputStream(const void* buffer, unsigned int count);
+    // Takes the bytes over without copying them.
+    explicit TQInputStream(std::vector<unsigned char>&& bytes) : m_bytes(std::move(bytes)) {}
 
     // An autoreleased stream over the whole file, or null when it cannot be read.
     static TQInputStream* streamWithFile(const char* fullPath);

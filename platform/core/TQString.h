@@ -71,6 +71,12 @@ public:
 
     TQString& operator=(const TQString& other) = default;
     TQString& operator=(const char* text);
+    // The first length bytes of the text (which may hold NULs).
+    TQString& assign(const char* text, size_t length)
+    {
+        m_text.assign(text, length);
+        return *this;
+    }
     TQString& operator=(const std::string& text);
 
     // Byte-exact comparisons.

@@ -4,6 +4,7 @@
 #include "ObjectDictionary.h"
 
 #include <string>
+#include <vector>
 
 class FileUtils {
 public:
@@ -13,6 +14,9 @@ public:
     // The whole file, in a buffer the caller frees with delete[]; null and *size 0 when the file is
     // missing, refused by the resolver, unreadable, or larger than the size cap. Only read modes.
     unsigned char* getFileData(const char* path, const char* mode, unsigned long* size) const;
+    // The same bytes into a vector (its room kept, so a reader of many files can reuse one); false, with
+    // the vector empty, where getFileData answers null.
+    bool readFileData(const char* path, std::vector<unsigned char>* bytes) const;
     // An XML property list with a dictionary root, read through PropertyList: autoreleased, or null when
     // the file cannot be read or is not such a list.
     StringObjectDictionary* dictionaryWithContentsOfFile(const char* path) const;

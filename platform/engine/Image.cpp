@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -138,12 +139,15 @@ bool Image::initWithImageFile(const std::string& path)
 
 void Image::fill(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
-    for (size_t i = 0; i + 3 < m_pixels.size(); i += 4) {
-        m_pixels[i] = r;
-        m_pixels[i + 1] = g;
-        m_pixels[i + 2] = b;
-        m_pixels[i + 3] = a;
-    }
+    if (m_pixels.size() < 4)
+        return;
+    // One pixel, then the filled part copied onto what follows it, doubling each time.
+    const uint8_t pixel[4] = {r, g, b, a};
+    uint8_t* bytes = m_pixels.data();
+    std::memcpy(bytes, pixel, 4);
+    const size_t total = m_pixels.size() / 4 * 4;
+    for (size_t filled = 4; filled < total; filled *= 2)
+        std::memcpy(bytes + filled, bytes, std::min(filled, total - filled));
 }
 
 Image* Image::copyRegion(int x, int row, int width, int height) const

@@ -20,6 +20,8 @@ public:
 
     unsigned int count() const { return static_cast<unsigned int>(m_items.size()); }
     bool empty() const { return m_items.empty(); }
+    // Makes room for that many objects, so adding up to them allocates nothing.
+    void reserve(unsigned int capacity) { m_items.reserve(capacity); }
     // Null for an index out of range or an empty slot.
     EngineObject* objectAtIndex(unsigned int index) const;
     EngineObject* lastObject() const;

@@ -3,6 +3,7 @@
 
 #include "EngineLog.h"
 #include "EngineString.h"
+#include "NumberText.h"
 
 #include <pugixml.hpp>
 
@@ -133,4 +134,16 @@ EngineArray* PropertyList::arrayFromData(const char* data, size_t size)
     if (array)
         array->autorelease();
     return array;
+}
+
+const std::string* PropertyList::textForKey(const StringObjectDictionary* dictionary, const char* key)
+{
+    auto* value = dictionary ? dynamic_cast<EngineString*>(dictionary->objectForKey(key)) : nullptr;
+    return value ? &value->getString() : nullptr;
+}
+
+bool PropertyList::numberForKey(const StringObjectDictionary* dictionary, const char* key, double* value)
+{
+    const std::string* text = textForKey(dictionary, key);
+    return text && readFiniteNumber(*text, value);
 }

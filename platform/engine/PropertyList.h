@@ -19,4 +19,9 @@ public:
     static EngineArray* arrayFromData(const char* data, size_t size);
 
     static constexpr int maxDepth = 64;
+
+    // The settings files of our own formats: the text under the key (null when the key holds none), and the
+    // one finite number it holds (false when the key is missing or holds anything else).
+    static const std::string* textForKey(const StringObjectDictionary* dictionary, const char* key);
+    static bool numberForKey(const StringObjectDictionary* dictionary, const char* key, double* value);
 };

@@ -3,6 +3,8 @@
 
 #include "Color.h"
 
+#include <utility>
+
 struct Vertex3F {
     float x = 0, y = 0, z = 0;
     constexpr Vertex3F() = default;
@@ -25,4 +27,17 @@ struct QuadCorner {
 // Corners in the order top-left, bottom-left, top-right, bottom-right (positions in pixels, y upwards).
 struct Quad {
     QuadCorner tl, bl, tr, br;
+
+    // Mirrors the picture inside the quad: its texture coordinates swap sides.
+    void flipTexCoords(bool flipX, bool flipY)
+    {
+        if (flipX) {
+            std::swap(tl.texCoords, tr.texCoords);
+            std::swap(bl.texCoords, br.texCoords);
+        }
+        if (flipY) {
+            std::swap(tl.texCoords, bl.texCoords);
+            std::swap(tr.texCoords, br.texCoords);
+        }
+    }
 };

@@ -25,6 +25,10 @@ struct RasterTexture {
     bool linear = false;
 };
 
+// How a quad is drawn: Fastest takes the rectangle path for a quad that allows it; Triangles always draws its
+// two triangles (the pixels are the same either way).
+enum class QuadPath { Fastest, Triangles };
+
 class Rasterizer {
 public:
     // The largest coordinate magnitude drawn; primitives beyond it are skipped.
@@ -35,4 +39,10 @@ public:
     // Answers the number of pixels covered.
     static unsigned long triangle(Image& target, const RasterClip& clip, const RasterVertex& a, const RasterVertex& b,
                          const RasterVertex& c, const RasterTexture* texture);
+
+    // A textured quad, corners in the order top-left, bottom-left, top-right, bottom-right: the triangles
+    // (tl, bl, tr) and (bl, br, tr). An axis-aligned quad of one colour whose texture runs along its sides is
+    // drawn as one rectangle. Answers the number of pixels covered.
+    static unsigned long quad(Image& target, const RasterClip& clip, const RasterVertex corners[4],
+                              const RasterTexture* texture, QuadPath path = QuadPath::Fastest);
 };

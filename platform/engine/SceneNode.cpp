@@ -292,6 +292,10 @@ void SceneNode::visit()
 {
     if (!m_visible)
         return;
+    // Inside the parent's visit its world transform is at hand; a visit started anywhere else walks up once.
+    m_visitTransform = m_parent && m_parent->m_visiting ? nodeToParentTransform().multiply(m_parent->m_visitTransform)
+                                                         : nodeToWorldTransform();
+    m_visiting = true;
     std::size_t i = 0;
     if (m_children) {
         const std::vector<EngineObject*>& items = m_children->data();
@@ -299,13 +303,14 @@ void SceneNode::visit()
             static_cast<SceneNode*>(items[i])->visit();
     }
     // Drawing code works in the node's own space; the renderer maps it through this transform.
-    DrawContext::setNodeTransform(nodeToWorldTransform());
+    DrawContext::setNodeTransform(m_visitTransform);
     draw();
     if (m_children) {
         const std::vector<EngineObject*>& items = m_children->data();
         for (; i < items.size(); ++i)
             static_cast<SceneNode*>(items[i])->visit();
     }
+    m_visiting = false;
 }
 
 AffineTransform SceneNode::nodeToParentTransform() const

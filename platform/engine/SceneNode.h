@@ -179,4 +179,7 @@ private:
 
     mutable AffineTransform m_transform;
     mutable bool m_transformDirty = true;
+    // While the node's visit runs: its node-to-world transform, which its children's visits build on.
+    AffineTransform m_visitTransform;
+    bool m_visiting = false;
 };

@@ -209,9 +209,7 @@ void SoftwareRenderer::drawQuad(const Texture* texture, const Quad& quad)
     setClamp(&sampler, v, 4);
     RasterClip clip = clipRect();
     Image& image = *target().image;
-    // The strip order of the corners: (tl, bl, tr) and (bl, br, tr) share the diagonal bl-tr.
-    m_pixels += Rasterizer::triangle(image, clip, v[0], v[1], v[2], &sampler);
-    m_pixels += Rasterizer::triangle(image, clip, v[1], v[3], v[2], &sampler);
+    m_pixels += Rasterizer::quad(image, clip, v, &sampler);
 }
 
 void SoftwareRenderer::fillPolygon(const Point* points, int count, const Color4B& color)

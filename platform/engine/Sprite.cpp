@@ -127,19 +127,12 @@ Quad Sprite::quad() const
         bl = regionTL;
         br = regionBL;
     }
-    if (isFlipX()) {
-        std::swap(tl, tr);
-        std::swap(bl, br);
-    }
-    if (m_flipY) {
-        std::swap(tl, bl);
-        std::swap(tr, br);
-    }
     Color4B colour(getColor(), getOpacity());
     q.tl = {{x1, y2}, colour, tl};
     q.bl = {{x1, y1}, colour, bl};
     q.tr = {{x2, y2}, colour, tr};
     q.br = {{x2, y1}, colour, br};
+    q.flipTexCoords(isFlipX(), m_flipY);
     return q;
 }
 

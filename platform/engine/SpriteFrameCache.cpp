@@ -227,6 +227,33 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
         eraseAndReleaseKey(m_frames, name);
 }
 
+void SpriteFrameCache::removeUnusedSheets()
+{
+    std::set<std::string> unused;
+    for (auto sheet = m_sheets.begin(); sheet != m_sheets.end();) {
+        bool used = false;
+        for (const auto& name : sheet->second) {
+            auto frame = m_frames.find(name);
+            used = used || (frame != m_frames.end() && frame->second->retainCount() > 1);
+        }
+        if (used) {
+            ++sheet;
+            continue;
+        }
+        unused.insert(sheet->second.begin(), sheet->second.end());
+        sheet = m_sheets.erase(sheet);
+    }
+    for (const auto& name : unused)
+        eraseAndReleaseKey(m_frames, name);
+    // A used sheet that shared a frame name with an unused one has lost it and is read again when asked for.
+    forgetSheetsOfRemovedFrames();
+}
+
+bool SpriteFrameCache::hasSheet(const std::string& plist) const
+{
+    return m_sheets.count(FileUtils::sharedFileUtils()->fullPathForFilename(plist.c_str())) != 0;
+}
+
 // A sheet that lost a frame is read again when asked for, so its frames come back.
 void SpriteFrameCache::forgetSheetsOfRemovedFrames()
 {

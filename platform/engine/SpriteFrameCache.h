@@ -42,6 +42,9 @@ public:
     void removeSpriteFrameByName(const std::string& name);
     // Drops the frames the sheet defines, so the sheet can be read again.
     void removeSpriteFramesFromFile(const std::string& plist);
+    // Drops every sheet none of whose frames anybody but the cache holds; frames of no sheet stay.
+    void removeUnusedSheets();
+    bool hasSheet(const std::string& plist) const;
 
 private:
     bool addSheet(const std::string& fullPath, StringObjectDictionary* sheet, Texture* texture);

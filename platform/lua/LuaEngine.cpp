@@ -61,7 +61,9 @@ int panic(lua_State* L)
 }
 } // namespace
 
-LuaEngine::LuaEngine() : m_state(luaL_newstate())
+LuaEngine::LuaEngine() : LuaEngine(nullptr, nullptr) {}
+
+LuaEngine::LuaEngine(Allocate allocate, void* data) : m_state(allocate ? lua_newstate(allocate, data) : luaL_newstate())
 {
     if (!m_state) {
         EngineLog::write("[LUA ERROR] no Lua state could be made");

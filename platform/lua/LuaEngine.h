@@ -3,14 +3,22 @@
 
 #include "ScriptEngine.h"
 
+#include <cstddef>
 #include <string>
 
 class LuaEngine : public ScriptEngine {
 public:
+    // The state's memory function, with the contract of Lua's lua_Alloc: a size of 0 frees the block, any
+    // other size hands out or resizes it (null when it cannot).
+    using Allocate = void* (*)(void* data, void* block, std::size_t oldSize, std::size_t newSize);
+
     // A state with the standard libraries, the binding runtime, the engine kinds (Point, Size, Rect,
     // Color4B) and the server connection (TQDataTransThread, TQDataTransStream) registered; objects
     // pushed on it are voided when they die.
     LuaEngine();
+    // The same, its memory coming from the given function (which gets data with every call), so that a
+    // caller can count or bound what scripts take.
+    LuaEngine(Allocate allocate, void* data);
     ~LuaEngine() override;
     LuaEngine(const LuaEngine&) = delete;
     LuaEngine& operator=(const LuaEngine&) = delete;

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <elf.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -82,6 +83,26 @@ const char* endingName(KillTestRunner::Ending ending)
     }
     return "not started";
 }
+// Whether the file is an ELF program of the architecture this code was compiled for.
+bool builtForThisArchitecture(const std::string& path)
+{
+#if defined(__aarch64__)
+    constexpr unsigned kMachine = EM_AARCH64;
+#elif defined(__x86_64__)
+    constexpr unsigned kMachine = EM_X86_64;
+#else
+    constexpr unsigned kMachine = EM_NONE;
+#endif
+    unsigned char header[EI_NIDENT + 4] = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool whole = ::read(fd, header, sizeof header) == static_cast<ssize_t>(sizeof header);
+    ::close(fd);
+    // e_machine follows e_ident and the 16-bit e_type, in the file's byte order (little-endian on both).
+    return whole && std::memcmp(header, ELFMAG, SELFMAG) == 0 && (header[18] | header[19] << 8) == kMachine;
+}
+
 } // namespace
 
 std::string KillTestRunner::Result::describe() const
@@ -102,7 +123,13 @@ KillTestRunner::Result KillTestRunner::run(const std::string& program, const Opt
         result.output = program + " not found";
         return result;
     }
+    // Under a cross build's emulator, a program of the build's own architecture cannot be exec'd directly (the
+    // machine's own programs can): it goes through the emulator that runs the tests themselves.
+    const std::string emulator = builtForThisArchitecture(path) ? QEL_CHILD_EMULATOR : "";
+    const std::string executable = emulator.empty() ? path : emulator;
     std::vector<std::string> argumentTexts{path};
+    if (!emulator.empty())
+        argumentTexts.insert(argumentTexts.begin(), emulator);
     argumentTexts.insert(argumentTexts.end(), options.arguments.begin(), options.arguments.end());
     std::vector<std::string> added = options.environment;
     added.push_back(std::string(KillPoint::kVariable) + "=" + options.killPoint);
@@ -124,7 +151,7 @@ KillTestRunner::Result KillTestRunner::run(const std::string& program, const Opt
         ::dup2(out[1], STDERR_FILENO);
         if (directory && ::chdir(directory) != 0)
             ::_exit(126);
-        ::execve(path.c_str(), argv.data(), envp.data());
+        ::execve(executable.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(out[1]);

@@ -1,10 +1,13 @@
-// The purge of unused sprite frames and textures.
+// The purge of unused armature sheets, sprite frames and textures.
 #include "Global.h"
 
+#include "Armature.h"
+#include "ArmatureDataManager.h"
 #include "AutoreleasePool.h"
 #include "Image.h"
 #include "SpriteFrame.h"
 #include "SpriteFrameCache.h"
+#include "TempResourceRoots.h"
 #include "TextureCache.h"
 
 #include <gtest/gtest.h>
@@ -58,4 +61,50 @@ TEST_F(UpdateToClearMemoryTest, WithTheFlagOffNothingIsDropped)
     Global::updateToClearMemory(false, "ignored", 3.5f);
     EXPECT_EQ(frames()->frameCount(), 2u);
     EXPECT_EQ(textures()->textureCount(), 3u);
+}
+
+namespace {
+// Two armatures loaded, one of them shown.
+class ArmatureSheetPurgeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"knight", "ghost"}) {
+            const std::string base = std::string("common/Armature/") + name;
+            roots.writePng(base + ".png", 8, 8, [](int, int) { return 0xffffffffu; });
+            roots.writeResource(base + ".plist", "<plist><dict><key>frames</key><dict><key>" + std::string(name) +
+                                                     ".png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string>"
+                                                     "</dict></dict></dict></plist>");
+            Texture* texture = TextureCache::sharedTextureCache()->addImage(base + ".png");
+            ASSERT_TRUE(armatures()->addArmatureFileInfo(name, base + ".plist", texture,
+                                                         std::string("<armature><bone name=\"b\"><display image=\"") +
+                                                             name + ".png\"/></bone></armature>"));
+        }
+        shown = Armature::create("knight");
+        shown->retain();
+        AutoreleasePool::shared().drain();
+    }
+    void TearDown() override
+    {
+        shown->release();
+        ArmatureDataManager::purgeArmatureDataManager();
+        TextureCache::purgeSharedTextureCache();
+        AutoreleasePool::shared().drain();
+    }
+    static ArmatureDataManager* armatures() { return ArmatureDataManager::sharedArmatureDataManager(); }
+
+    TempResourceRoots roots;
+    Armature* shown = nullptr;
+};
+} // namespace
+
+TEST_F(ArmatureSheetPurgeTest, AnUnusedSheetGoesWithItsTextureAndAShownOneStays)
+{
+    Global::updateToClearMemory(true, "", 0);
+    EXPECT_EQ(armatures()->spriteFrameByName("ghost.png"), nullptr);
+    EXPECT_EQ(armatures()->getArmatureData("ghost"), nullptr);
+    // The sheets go before the textures, so the ghost's picture goes in the same purge.
+    EXPECT_EQ(TextureCache::sharedTextureCache()->textureForKey("common/Armature/ghost.png"), nullptr);
+    EXPECT_NE(armatures()->spriteFrameByName("knight.png"), nullptr);
+    EXPECT_NE(TextureCache::sharedTextureCache()->textureForKey("common/Armature/knight.png"), nullptr);
 }

@@ -202,6 +202,59 @@ TEST_F(StaticTableLookupTest, RecordsByKey)
     }
 }
 
+// Keys bunched and spread unevenly, with the ends of the int range: every lookup answers as a search of the
+// sorted keys does, whether or not the position the keys' spread suggests holds the key.
+TEST_F(StaticTableTest, LookupsInUnevenlySpreadKeysAnswerAsASortedSearch)
+{
+    std::vector<int> keys = {-2147483647 - 1, -5, 0, 1, 2, 3, 4, 5, 7, 100, 101, 102, 5000, 99999, 2147483647};
+    for (int k = 200; k < 260; ++k)
+        keys.push_back(k * k);
+    std::string lines;
+    for (int key : keys)
+        lines += std::to_string(key) + "|t" + std::to_string(key) + "|\n";
+    ASSERT_TRUE(loadWithText(lines));
+    std::map<int, std::string> sorted;
+    for (int key : keys)
+        sorted[key] = "t" + std::to_string(key);
+    std::vector<int> probes = keys;
+    for (int key : keys)
+        for (int delta : {-1, 1})
+            if ((delta < 0 && key > -2147483647 - 1) || (delta > 0 && key < 2147483647))
+                probes.push_back(key + delta);
+    for (int probe : probes) {
+        SCOPED_TRACE("key " + std::to_string(probe));
+        auto exact = sorted.find(probe);
+        EXPECT_EQ(text(store()->getTableBasic(probe, kTextTable)), exact == sorted.end() ? "<none>" : exact->second);
+        auto next = exact == sorted.end() ? sorted.end() : std::next(exact);
+        EXPECT_EQ(text(store()->getNextTableBasic(probe, kTextTable)), next == sorted.end() ? "<none>" : next->second);
+        auto lower = sorted.lower_bound(probe);
+        EXPECT_EQ(text(store()->getRecordLowerBound(probe, kTextTable)),
+                  (lower == sorted.end() ? std::prev(sorted.end()) : lower)->second);
+    }
+    EXPECT_EQ(store()->getTableKeyCount(kTextTable), static_cast<int>(keys.size()));
+    EXPECT_EQ(store()->getTabelKey(1, kTextTable), -2147483647 - 1);
+    EXPECT_EQ(store()->getTabelKey(static_cast<int>(keys.size()), kTextTable), 2147483647);
+}
+
+// The dictionary handed out is the table's from then on: what its holder adds or removes, lookups see.
+TEST_F(StaticTableTest, AfterTheDictionaryIsHandedOutLookupsFollowIt)
+{
+    ASSERT_TRUE(loadWithText("3|three|\n8|eight|\n"));
+    StaticTable::RecordDictionary* byKey = store()->getDictTable(kTextTable);
+    ASSERT_NE(byKey, nullptr);
+    EXPECT_EQ(byKey->allKeys(), std::vector<int>({3, 8}));
+    EXPECT_EQ(store()->setDictTable(kTextTable), byKey);
+    TableBasic* eight = store()->getTableBasic(8, kTextTable);
+    byKey->setObject(eight, 12);
+    byKey->removeObjectForKey(3);
+    EXPECT_EQ(store()->getTableBasic(12, kTextTable), eight);
+    EXPECT_EQ(store()->getTableBasic(3, kTextTable), nullptr);
+    EXPECT_EQ(store()->getTableKeyCount(kTextTable), 2);
+    EXPECT_EQ(store()->getTabelKey(2, kTextTable), 12);
+    EXPECT_EQ(text(store()->getRecordLowerBound(1, kTextTable)), "eight");
+    EXPECT_EQ(store()->getDictTable(kTextTable), byKey);
+}
+
 TEST_F(StaticTableLookupTest, IndicesOutsideTheTablesAreAbsent)
 {
     for (unsigned int table : {0u, 92u, 200u, 0xFFFFFFFFu})

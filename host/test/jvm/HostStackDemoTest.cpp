@@ -1,6 +1,6 @@
 // The host's window-stack demo as `make demo` drives it: a click on the pushed window's first button and a drag
-// of its coin, held at the last frame; beneath the window, the scrolling demo. The host runs a Java VM, so this
-// runs in the normal build only.
+// of its coin, held at the last frame; beneath the window, the scrolling demo and the figures. The host runs a
+// Java VM, so this runs in the normal build only.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,4 +33,9 @@ TEST(HostStackDemo, TheDemoInputClicksAButtonAndHoldsTheDraggedCoinAboveTheWindo
     EXPECT_NE(std::string::npos, output.find(", 0 touch events,")) << output;
     // Beneath it, the scrolling demo moved its box, its pages and its map once by code.
     EXPECT_NE(std::string::npos, output.find("scrolling: box offset (0, 240), page 2 of 4, map offset -400")) << output;
+    // In the lower corners, the figures: the skeleton and the armature arrived and play, the knight has turned,
+    // the sparks still fly and the film plays.
+    EXPECT_NE(std::string::npos,
+              output.find("figures: skeleton walk, armature attack facing left, sparks flying, video playing"))
+        << output;
 }

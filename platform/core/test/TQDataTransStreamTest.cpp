@@ -101,6 +101,17 @@ TEST(TQDataTransStream, ReadsPastTheBodyGiveZeroAndMarkTheStream)
     EXPECT_TRUE(text.isEmpty());
 }
 
+TEST(TQDataTransStream, AFailedReadMarkedByAReaderStopsEveryLaterRead)
+{
+    TQDataTransStream stream(6004);
+    stream << 7 << 8;
+    EXPECT_EQ(stream.readInt(), 7);
+    stream.failRead();
+    EXPECT_TRUE(stream.readFailed());
+    EXPECT_EQ(stream.getRemainSize(), 0u);
+    EXPECT_EQ(stream.readInt(), 0) << "the field after the mark is no longer read";
+}
+
 TEST(TQDataTransStream, TextFieldCutOffByTheBodyIsAbsent)
 {
     TQDataTransStream stream(1004);

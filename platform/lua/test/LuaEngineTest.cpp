@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -184,4 +185,61 @@ TEST_F(LuaEngineTest, DefaultEngineIsSharedUntilPurged)
     LuaEngine* again = LuaEngine::defaultEngine();
     ASSERT_NE(again, nullptr);
     LuaEngine::purgeDefaultEngine();
+}
+
+namespace {
+// An allocator that keeps the bytes it has out; one that refuses every request once it is told to.
+struct MemoryLedger {
+    long long bytesOut = 0;
+    unsigned long handedOut = 0;
+    bool refuse = false;
+
+    static void* allocate(void* data, void* block, size_t oldSize, size_t newSize)
+    {
+        auto* ledger = static_cast<MemoryLedger*>(data);
+        if (newSize == 0) {
+            if (block)
+                ledger->bytesOut -= static_cast<long long>(oldSize);
+            std::free(block);
+            return nullptr;
+        }
+        if (ledger->refuse)
+            return nullptr;
+        void* moved = std::realloc(block, newSize);
+        if (moved) {
+            ledger->bytesOut += static_cast<long long>(newSize) - static_cast<long long>(block ? oldSize : 0);
+            ++ledger->handedOut;
+        }
+        return moved;
+    }
+};
+} // namespace
+
+TEST(LuaEngineMemory, AGivenAllocatorServesTheWholeStateAndGetsEveryBlockBack)
+{
+    MemoryLedger ledger;
+    {
+        LuaEngine engine(MemoryLedger::allocate, &ledger);
+        ASSERT_NE(engine.luaState(), nullptr);
+        const long long opened = ledger.bytesOut;
+        EXPECT_GT(opened, 0);
+        EXPECT_EQ(engine.runSource("kept = {} for i = 1, 1000 do kept[i] = 'text ' .. i end"), 0);
+        EXPECT_GT(ledger.bytesOut, opened + 1000 * 8);
+        EXPECT_EQ(LuaSnippet(engine.luaState()).number("#kept"), 1000);
+    }
+    EXPECT_GT(ledger.handedOut, 1000u);
+    EXPECT_EQ(ledger.bytesOut, 0);
+}
+
+TEST(LuaEngineMemory, AnAllocatorThatRefusesLeavesAnEngineWithoutAStateThatRunsNothing)
+{
+    EngineLog::setEcho(false);
+    EngineLog::clearRecent();
+    MemoryLedger ledger;
+    ledger.refuse = true;
+    LuaEngine engine(MemoryLedger::allocate, &ledger);
+    EXPECT_EQ(engine.luaState(), nullptr);
+    EXPECT_TRUE(EngineLog::contains("[LUA ERROR] no Lua state could be made"));
+    EXPECT_NE(engine.runSource("x = 1"), 0);
+    EXPECT_NE(engine.callGlobalFunction("print"), 0);
 }

@@ -1,4 +1,5 @@
 // The background loaders: delivery at a later tick, held targets, failures, manual order and refused names.
+#include "ArmatureDataManager.h"
 #include "AutoreleasePool.h"
 #include "HeadlessDirector.h"
 #include "SceneNode.h"
@@ -54,7 +55,9 @@ struct TQAsyncLoaderTest : ::testing::Test {
                             "<plist><dict><key>frames</key><dict><key>arm.png</key><dict><key>frame</key><string>"
                             "{{0,0},{4,4}}</string></dict></dict><key>metadata</key><dict><key>format</key><integer>"
                             "2</integer></dict></dict></plist>");
-        roots.writeResource("common/Armature/knight.xml", "<skeleton name=\"knight\"/>");
+        roots.writeResource("common/Armature/knight.xml",
+                            "<armature width=\"8\" height=\"8\"><bone name=\"arm\"><display image=\"arm.png\"/>"
+                            "</bone></armature>");
         TQAsyncLoadSpine::shared()->setBuilder([this](const std::string& name, const std::string& json, const std::string&) {
             builtFrom.push_back(name + ":" + json);
             return SceneNode::node();
@@ -69,6 +72,7 @@ struct TQAsyncLoaderTest : ::testing::Test {
         TQAsyncLoadSpine::purgeShared();
         TQAsyncLoadArmature::purgeShared();
         SpriteFrameCache::purgeSharedSpriteFrameCache();
+        ArmatureDataManager::purgeArmatureDataManager();
         TextureCache::purgeSharedTextureCache();
         AutoreleasePool::shared().drain();
         EXPECT_EQ(Target::alive, 0);
@@ -162,7 +166,10 @@ TEST_F(TQAsyncLoaderTest, FailuresReachTheirTargetsTheWayEachLoaderPromises)
     EXPECT_EQ(target->images[0], nullptr);
     EXPECT_NE(target->images[1], nullptr);
     EXPECT_EQ(builtFrom, (std::vector<std::string>{"hero:{\"bones\":[]}"}));
-    EXPECT_NE(SpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("arm.png"), nullptr);
+    // The armature's display sheet joins the armature runtime's own frames, not the shared ones.
+    EXPECT_NE(ArmatureDataManager::sharedArmatureDataManager()->getArmatureData("knight"), nullptr);
+    EXPECT_NE(ArmatureDataManager::sharedArmatureDataManager()->spriteFrameByName("arm.png"), nullptr);
+    EXPECT_EQ(SpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("arm.png"), nullptr);
 }
 
 TEST_F(TQAsyncLoaderTest, ManualControlDeliversInTheOrderRequestsFinish)

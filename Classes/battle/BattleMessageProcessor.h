@@ -1,0 +1,64 @@
+// The one battle processor: links the battle to the server and to stored battles, and keeps their state.
+#pragma once
+
+#include "EngineObject.h"
+#include "SharedInstance.h"
+
+#include <string>
+
+class BattleScene;
+class TQDataTransStream;
+
+class BattleMessageProcessor : public EngineObject {
+public:
+    static BattleMessageProcessor* _singleton;
+    // The processor, created on first use.
+    static BattleMessageProcessor* getSingleton() { return Singleton::get(); }
+    // Frees the processor; the next getSingleton makes a new one.
+    static void purgeSingleton();
+
+    BattleMessageProcessor();
+    ~BattleMessageProcessor() override;
+    BattleMessageProcessor(const BattleMessageProcessor&) = delete;
+    BattleMessageProcessor& operator=(const BattleMessageProcessor&) = delete;
+
+    // The running battle scene (not owned: the scene graph owns it), null outside a battle.
+    virtual BattleScene* getBattleScene() const { return m_battleScene; }
+    // Null also ends what belongs to the battle: the plot id becomes 0 and the result is freed.
+    virtual void setBattleScene(BattleScene* scene);
+    // The checkpoint the scripts set; it picks the battle's background map.
+    virtual int getCheckpoint() const { return m_checkpoint; }
+    virtual void setCheckpoint(int checkpoint) { m_checkpoint = checkpoint; }
+    // The name of the report or tutorial file last asked for.
+    virtual const std::string& getReport() const { return m_report; }
+    virtual void setReport(const std::string& report) { m_report = report; }
+    // The plot dialogue id of the current join or death act.
+    virtual int getPlotID() const { return m_plotID; }
+    virtual void setPlotID(int plotID) { m_plotID = plotID; }
+    // The copy of the last replayed file's result message, or null.
+    virtual TQDataTransStream* getResult() const { return m_result; }
+    // Takes over the reference it is given and frees the result it replaces (the same result again is
+    // kept as it is).
+    virtual void setResult(TQDataTransStream* result);
+    // The speed step: 0 normal, 1 and 2 faster.
+    virtual int getMultiple() const { return m_multiple; }
+    virtual void setMultiple(int multiple) { m_multiple = multiple; }
+
+    // The factor the engine's scheduler runs by during a battle, from the global_config table: the
+    // content of key 8005 at the normal step or without a scene, else the third of the three pieces
+    // "level_vip_factor" of key 10114 + step. 1.0 whenever the record, its text or a usable factor (a
+    // finite number above 0) is missing.
+    float getSpeed() const;
+
+private:
+    using Singleton = SharedInstance<BattleMessageProcessor, SharedObjectPolicy<BattleMessageProcessor>, &_singleton>;
+
+    BattleScene* m_battleScene = nullptr;
+    int m_checkpoint = 0;
+    std::string m_report;
+    int m_plotID = 0;
+    TQDataTransStream* m_result = nullptr;
+    int m_multiple = 0;
+    // The sequence number given to the last act; a begin message sets it back to 0.
+    int m_actCounter = 0;
+};
