@@ -80,8 +80,9 @@ public:
     // Null for a null path, a missing child, no running scene, or a node reached that is no widget.
     static TQEngine::TQNode* getNodeByID(const char* path, TQEngine::TQNode* start);
 
-    // With flag set, drops the sprite frames and then the textures that nobody but their cache holds;
-    // the text and the number are not used.
+    // With flag set, drops the frame-animation groups no animation uses, the armature runtime's unused display
+    // sheets, then the sprite frames and then the textures that nobody but their cache holds; the text and the
+    // number are not used.
     static void updateToClearMemory(bool flag, const char* text, float value);
     static void dumpCachedTextureInfo(float) {}
     static void removeAllWindow() {}

@@ -1,4 +1,4 @@
-// Design-table data files for the tests of the store and its users: all 91 tables, enciphered with the build's key.
+// Design-table data files for the store's tests: every table of the catalogue, enciphered with the build's key.
 #pragma once
 
 #include <map>
