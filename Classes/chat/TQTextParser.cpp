@@ -23,7 +23,20 @@ namespace {
 
 const Color4B kWhite(255, 255, 255, 255);
 
-bool holdsUnderscore(const char* text) { return text && std::strchr(text, '_'); }
+// Calls each (piece, whether it is the first) for every "_"-piece of a text that holds a "_", and answers true;
+// false, calling nothing, for a null text or one without "_".
+template <class Each>
+bool eachPieceAtUnderscore(const char* text, Each&& each)
+{
+    if (!text || !std::strchr(text, '_'))
+        return false;
+    const std::string copy = text;
+    MarkupPieces pieces(copy, "_");
+    bool first = true;
+    for (std::string_view piece; pieces.next(piece); first = false)
+        each(piece, first);
+    return true;
+}
 
 ChatDataArray* linesOfPage(ChatDataManager* store, unsigned char page)
 {
@@ -74,32 +87,22 @@ void TQTextParser::addContent(TQTextBox* box, const char* text)
     TQText* control = box ? box->getTextControl() : nullptr;
     if (!control)
         return;
-    if (!holdsUnderscore(text)) {
+    const bool cut = eachPieceAtUnderscore(text, [&](std::string_view piece, bool first) {
+        if (first)
+            parseView(control, piece, nullptr);
+        else
+            addLine(box, std::string(piece).c_str());
+    });
+    if (!cut)
         parser(control, text, nullptr);
-        return;
-    }
-    const std::string copy = text;
-    MarkupPieces pieces(copy, "_");
-    std::string_view piece;
-    if (!pieces.next(piece))
-        return;
-    parseView(control, piece, nullptr);
-    while (pieces.next(piece))
-        addLine(box, std::string(piece).c_str());
 }
 
 void TQTextParser::setText(TQText* target, const char* text)
 {
     if (!target)
         return;
-    if (!holdsUnderscore(text)) {
+    if (!eachPieceAtUnderscore(text, [&](std::string_view piece, bool) { addLineView(target, piece); }))
         parser(target, text, nullptr);
-        return;
-    }
-    const std::string copy = text;
-    MarkupPieces pieces(copy, "_");
-    for (std::string_view piece; pieces.next(piece);)
-        addLineView(target, piece);
 }
 
 void TQTextParser::addLine(TQText* target, const char* text)

@@ -110,7 +110,9 @@ void TextMarkupSink::addTemplateIcon(int kind, int first, int key, MarkupLinks& 
         m_target->addNormalImage(picture.c_str(), 0.25f);
         return;
     }
+    // The tag is taken before any script runs, so an icon that a script lays meanwhile gets a tag of its own.
     const int tag = m_nextItemTag;
+    m_nextItemTag = static_cast<int>(static_cast<unsigned int>(tag) + 1u);
     TQButton* button = m_target->addImageButton(picture.c_str(), tag, 0.5f);
     __ItemInfo info;
     info.type = kind;
@@ -125,7 +127,6 @@ void TextMarkupSink::addTemplateIcon(int kind, int first, int key, MarkupLinks& 
         }
     }
     m_line->m_itemInfos[static_cast<unsigned int>(tag)] = info;
-    m_nextItemTag = static_cast<int>(static_cast<unsigned int>(tag) + 1u);
 }
 
 void TextMarkupSink::addPlainPicture(int first, int second)
@@ -150,6 +151,10 @@ void TextMarkupSink::decorate(TQButton* button)
     TQImage* image = TQTypeCast::castNodeToImage(Global::getNodeByID(kDecorationPath, nullptr));
     if (!image)
         return;
+    // An image that holds the button would become its own descendant.
+    for (const SceneNode* above = button; above; above = above->getParent())
+        if (above == image)
+            return;
     image->retain();
     image->removeFromParentAndCleanup(true);
     button->addChild(image);

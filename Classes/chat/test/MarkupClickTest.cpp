@@ -27,7 +27,8 @@ struct MarkupClicks : MarkupTest {
         TQText* text = newText();
         text->setParserDelegate(parser);
         parser->parser(text, source, line);
-        auto* made = text->getChildrenCount() ? dynamic_cast<TQButton*>(text->getChildren()->objectAtIndex(0)) : nullptr;
+        SceneNode* first = text->getChildrenCount() ? text->getChildren()->objectAtIndex(0) : nullptr;
+        auto* made = dynamic_cast<TQButton*>(first);
         EXPECT_NE(made, nullptr) << source;
         return made;
     }
@@ -52,8 +53,8 @@ TEST_F(MarkupClicks, AScriptButtonCallsTheHandlerWithItsNumberAndNothingWithoutO
     parser->onScriptButtonClicked(button);
     parser->onScriptButtonClicked(buttonOf("#(2147483647,x)"));
     parser->onScriptButtonClicked(nullptr);
-    EXPECT_EQ(engine.calls(), (std::vector<std::string>{"callHandlerWithInt(" + std::to_string(handler) + ",5)",
-                                                        "callHandlerWithInt(" + std::to_string(handler) + ",2147483547)"}));
+    const std::string call = "callHandlerWithInt(" + std::to_string(handler) + ",";
+    EXPECT_EQ(engine.calls(), (std::vector<std::string>{call + "5)", call + "2147483547)"}));
 }
 
 TEST_F(MarkupClicks, ATapOnAScriptButtonReachesTheHandlerThroughTheText)

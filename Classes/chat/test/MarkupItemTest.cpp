@@ -212,4 +212,32 @@ TEST_F(MarkupItems, AScriptThatDropsTheTextDuringItsCallLeavesTheParseSafe)
     EXPECT_EQ(engine.countCalls("callGlobalFunction(UIFUNC_SHOWCHAT_ITEM_IMG)"), 1);
 }
 
+TEST_F(MarkupItems, AnIconThatAScriptLaysDuringTheCallGetsATagOfItsOwn)
+{
+    auto* other = new TQChatItemData();
+    TQText* otherText = newText();
+    engine.onGlobal("UIFUNC_SHOWCHAT_PET_IMG", [&] { parser->parser(otherText, "#(3,1,4001)^inner", other); });
+    parser->parser(newText(), "#(2,9,1001)^outer", line);
+    EXPECT_EQ(infos(), "0=2,9,outer");
+    ASSERT_EQ(other->m_itemInfos.count(1), 1u);
+    EXPECT_EQ(other->m_itemInfos[1].link, "inner");
+    EXPECT_EQ(parser->getNextItemTag(), 2);
+    other->release();
+}
+
+TEST_F(MarkupItems, AnImage160ThatHoldsTheTextIsNotMovedUnderItsButton)
+{
+    TQImage* holder = TQImage::imageWithFile((roots.resourceDir() + "img/img12.png").c_str());
+    ASSERT_NE(holder, nullptr);
+    holder->setTag(160);
+    scene->getUINode()->addChild(holder);
+    TQText* text = TQText::textWithWidth(600);
+    holder->addChild(text);
+    parser->parser(text, "#(1,0,7)", nullptr);
+    EXPECT_EQ(holder->getParent(), scene->getUINode());
+    EXPECT_EQ(text->getParent(), holder);
+    EXPECT_EQ(richTextSummary(text), "imagebutton img/img2066.png tag -1 data 0 scale 0.5");
+    director.step(2);
+}
+
 } // namespace

@@ -37,7 +37,7 @@ TEST_F(MarkupEntry, EachEntryPointLaysItsTextAsItsOwnRulesSay)
         // Each "_"-piece is a parse of its own, so the colour stops at the "_"; a direct parse keeps it.
         {"addText cuts at _", [](TQTextParser* p, TQTextBox* b, TQText*) { p->addText(b, "*12ab_cd"); },
          joined({old, run("ab", 12), kBreak, run("cd")})},
-        {"parser keeps the colour", [](TQTextParser* p, TQTextBox* b, TQText*) { p->parser(b->getTextControl(), "*12ab_cd", nullptr); },
+        {"parser keeps the colour", [](TQTextParser* p, TQTextBox*, TQText* t) { p->parser(t, "*12ab_cd", nullptr); },
          joined({old, run("ab", 12), kBreak, run("cd", 12)})},
         {"addText skips a leading _", [](TQTextParser* p, TQTextBox* b, TQText*) { p->addText(b, "_ab"); },
          joined({old, run("ab")})},
@@ -60,7 +60,7 @@ TEST_F(MarkupEntry, EachEntryPointLaysItsTextAsItsOwnRulesSay)
         // A "^" hides the rest of its own piece only.
         {"addText: ^ serves its piece", [](TQTextParser* p, TQTextBox* b, TQText*) { p->addText(b, "ab^zz_cd"); },
          joined({old, run("ab"), kBreak, run("cd")})},
-        {"parser: ^ hides the rest", [](TQTextParser* p, TQTextBox* b, TQText*) { p->parser(b->getTextControl(), "ab^zz_cd", nullptr); },
+        {"parser: ^ hides the rest", [](TQTextParser* p, TQTextBox*, TQText* t) { p->parser(t, "ab^zz_cd", nullptr); },
          joined({old, run("ab")})},
         {"null texts", [](TQTextParser* p, TQTextBox* b, TQText* t) {
              p->addText(b, nullptr);
