@@ -3,7 +3,6 @@
 
 #include "Director.h"
 #include "EngineAlert.h"
-#include "GLView.h"
 #include "HeldReference.h"
 #include "SaturatingCast.h"
 #include "TQDraw.h"
@@ -73,8 +72,6 @@ void renderTexture(Texture*& slot, const char* text, const TQString& fontName, u
     slot = texture;
 }
 
-GLView* view() { return Director::sharedDirector()->getOpenGLView(); }
-
 Color4B placeholderColor(const Color4B& font)
 {
     Color4B faint = font;
@@ -101,8 +98,7 @@ TQEdit* TQEdit::editWithFont(const char* fontName, float fontSize)
 TQEdit::~TQEdit()
 {
     s_can_detach_input = true;
-    if (GLView* glView = view())
-        glView->setIMEKeyboardState(false);
+    hideKeyboard();
     engineClear(m_contentTexture);
     engineClear(m_placeholderTexture);
     engineClear(m_starTexture);
@@ -226,21 +222,16 @@ bool TQEdit::canDetachWithIME()
 bool TQEdit::attachWithIME()
 {
     const bool attached = IMEDelegate::attachWithIME();
-    GLView* glView = view();
-    if (attached && glView) {
-        glView->setKeyboardType(m_keyboardType);
-        glView->setReturnKeyType(m_returnKeyType);
-        glView->setIMEKeyboardState(true);
-    }
+    if (attached)
+        showKeyboard(m_keyboardType, m_returnKeyType);
     return attached;
 }
 
 bool TQEdit::detachWithIME()
 {
     const bool detached = IMEDelegate::detachWithIME();
-    GLView* glView = view();
-    if (detached && glView)
-        glView->setIMEKeyboardState(false);
+    if (detached)
+        hideKeyboard();
     return detached;
 }
 
