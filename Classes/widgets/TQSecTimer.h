@@ -12,7 +12,7 @@ class TQDigitNode;
 class TQSecTimer : public TQEngine::TQNode {
 public:
     // A new timer after initWithSec, autoreleased; null when that fails.
-    static TQSecTimer* timerWithSec(int seconds, int type);
+    static TQSecTimer* timerWithSec(int seconds, int type = EnumDigitType6);
 
     // The node's init, then the digits of the seconds in the font as a child, whose size the timer takes.
     // False when either fails. The count is set by start.

@@ -13,7 +13,7 @@ public:
     static TQEngine::TQRuntimeClass classTQTimeNode;
 
     // A new time label after init, autoreleased; null when that fails.
-    static TQTimeNode* time(TimeType format, bool isShort, float fontSize);
+    static TQTimeNode* time(TimeType format = TimeType_M_S, bool isShort = false, float fontSize = 0);
 
     TQEngine::TQRuntimeClass* getRuntimeClass() const override { return &classTQTimeNode; }
 

@@ -158,7 +158,9 @@ void TQEdit::setContentText(const char* text)
     layGlyphs(m_contentGlyphs, text, m_fontName, m_fontSize, m_fontColor);
     layPasswordRow();
     placeGlyphs();
-    if (!m_contentGlyphs)
+    if (m_contentGlyphs)
+        engineClear(m_contentTexture);
+    else
         renderTexture(m_contentTexture, text, m_fontName, m_fontSize);
 }
 
@@ -174,7 +176,9 @@ void TQEdit::setPlaceHolder(const char* text)
         return;
     layGlyphs(m_placeholderGlyphs, text, m_fontName, m_fontSize, placeholderColor(m_fontColor));
     placeGlyphs();
-    if (!m_placeholderGlyphs)
+    if (m_placeholderGlyphs)
+        engineClear(m_placeholderTexture);
+    else
         renderTexture(m_placeholderTexture, text, m_fontName, m_fontSize);
 }
 
