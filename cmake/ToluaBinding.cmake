@@ -6,7 +6,8 @@
 # The .pkg files (one per class, beside the class) are joined in the given order into one package,
 # which tolua++5.1 turns into <package>.cpp with the generator hooks of platform/lua/ToluaHooks.lua;
 # the source is added to <target>. An ORDER file lists one .pkg path a line, relative to the source
-# root; blank lines and lines starting with '#' are skipped. The generated files are build products.
+# root, or, for a .pkg that configuring generates, relative to the build root after "<build>/";
+# blank lines and lines starting with '#' are skipped. The generated files are build products.
 # The generator runs on the build machine; a cross build names its target's runtime in QEL_TOLUA_LIBRARY.
 find_program(QEL_TOLUA tolua++5.1 REQUIRED)
 set(QEL_TOLUA_LIBRARY /usr/lib/libtolua++5.1.a CACHE FILEPATH "The tolua++ runtime archive the bindings link")
@@ -24,7 +25,11 @@ function(qel_tolua_binding TARGET)
       if(_line STREQUAL "" OR _line MATCHES "^#")
         continue()
       endif()
-      list(APPEND _pkgs ${PROJECT_SOURCE_DIR}/${_line})
+      if(_line MATCHES "^<build>/(.+)$")
+        list(APPEND _pkgs ${PROJECT_BINARY_DIR}/${CMAKE_MATCH_1})
+      else()
+        list(APPEND _pkgs ${PROJECT_SOURCE_DIR}/${_line})
+      endif()
     endforeach()
   endif()
   foreach(_pkg IN LISTS _pkgs)

@@ -43,7 +43,7 @@ std::string HostOptions::usage(const std::string& program)
     return "usage: " + program +
            " [--size WxH] [--content-scale N] [--frames N] [--resources DIR] [--store DIR] [--log FILE]"
            " [--screenshot FILE] [--obb FILE] [--touch FRAME,began|moved|ended|cancelled,X,Y]"
-           " [--type FRAME,TEXT] [--delete FRAME]";
+           " [--type FRAME,TEXT] [--delete FRAME] [--ca-bundle FILE]";
 }
 
 bool HostOptions::fail(const std::string& message)
@@ -58,7 +58,7 @@ bool HostOptions::parse(int argc, const char* const argv[])
         std::string flag = argv[i];
         static const char* const kFlags[] = {"--size", "--content-scale", "--frames", "--resources",
                                              "--store", "--log", "--screenshot", "--obb",
-                                             "--touch", "--type", "--delete"};
+                                             "--touch", "--type", "--delete", "--ca-bundle"};
         if (std::find(std::begin(kFlags), std::end(kFlags), flag) == std::end(kFlags))
             return fail("unknown flag: " + flag);
         if (i + 1 >= argc)
@@ -81,6 +81,8 @@ bool HostOptions::parse(int argc, const char* const argv[])
             m_screenshot = value;
         } else if (flag == "--obb") {
             m_obb = value;
+        } else if (flag == "--ca-bundle") {
+            m_caBundle = value;
         } else if (flag == "--touch") {
             ok = parseTouch(value);
         } else if (flag == "--type") {

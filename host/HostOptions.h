@@ -1,5 +1,6 @@
 // The host's command line: window size, content scale, frame count, folders and files for later layers, the
-// expansion file, and input to replay (touches, typing, the delete key) at given frames.
+// expansion file, the update server's trust store, and input to replay (touches, typing, the delete key) at
+// given frames.
 #pragma once
 
 #include "Geometry.h"
@@ -35,6 +36,8 @@ public:
     const std::string& screenshot() const { return m_screenshot; }
     // The expansion file the first start unpacks (empty: none).
     const std::string& obb() const { return m_obb; }
+    // The certificates that verify the update server; empty: the system's.
+    const std::string& caBundle() const { return m_caBundle; }
     const std::vector<InputStep>& input() const { return m_input; }
 
 private:
@@ -52,6 +55,7 @@ private:
     std::string m_logFile;
     std::string m_screenshot;
     std::string m_obb;
+    std::string m_caBundle;
     std::vector<InputStep> m_input;
     std::string m_error;
 };

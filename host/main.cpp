@@ -6,6 +6,8 @@
 #include "AudioMgr.h"
 #include "DemoFigures.h"
 #include "DemoLayer.h"
+#include "DemoLists.h"
+#include "DemoMotion.h"
 #include "DemoPicture.h"
 #include "DemoScroll.h"
 #include "DemoStack.h"
@@ -14,6 +16,7 @@
 #include "EngineLog.h"
 #include "GLView.h"
 #include "HostOptions.h"
+#include "HttpSettings.h"
 #include "JavaVirtualMachine.h"
 #include "Scene.h"
 #include "Scheduler.h"
@@ -48,6 +51,12 @@ public:
         // The images, batched and not, the digit nodes and the progress bars.
         if (DemoWidgets* widgets = DemoWidgets::create())
             scene->addChild(widgets);
+        // The list box, the table box, the tabs and the radio group.
+        if (DemoLists* lists = DemoLists::create())
+            scene->addChild(lists);
+        // The spinner, and a coin an action node moves.
+        if ((m_motion = DemoMotion::create()))
+            scene->addChild(m_motion);
         m_layer = DemoLayer::create();
         scene->addChild(m_layer);
         // Buttons click with their sound from here on.
@@ -71,12 +80,14 @@ public:
     const DemoStack* stack() const { return m_stack; }
     const DemoScroll* scroll() const { return m_scroll; }
     const DemoFigures* figures() const { return m_figures; }
+    const DemoMotion* motion() const { return m_motion; }
 
 private:
     DemoLayer* m_layer = nullptr;
     DemoStack* m_stack = nullptr;
     DemoScroll* m_scroll = nullptr;
     DemoFigures* m_figures = nullptr;
+    DemoMotion* m_motion = nullptr;
 };
 
 void deliver(const HostOptions::InputStep& step, float contentScale)
@@ -139,6 +150,8 @@ int main(int argc, char** argv)
     installLog(options.logFile());
     installFolders(options);
     TQEngine::TQZip::setExpansionFile(options.obb());
+    if (!options.caBundle().empty())
+        HttpSettings::shared().caBundle = options.caBundle();
     // The Android side first, as on a phone: the VM with the game's Java classes, then the library's entry points.
     if (!AndroidStartup::start(JavaVirtualMachine::start(QEL_PLATFORM_JAR, {}))) {
         std::fprintf(stderr, "host: the Java side did not start\n");
@@ -182,6 +195,8 @@ int main(int argc, char** argv)
         std::printf("host: scrolling: %s\n", scroll->summary().c_str());
     if (const DemoFigures* figures = application.figures())
         std::printf("host: figures: %s\n", figures->summary().c_str());
+    if (const DemoMotion* motion = application.motion())
+        std::printf("host: motion: %s\n", motion->summary().c_str());
     int status = 0;
     if (!options.screenshot().empty()) {
         // The last drawn frame, as the window showed it.

@@ -11,7 +11,7 @@ packages=(
   cmake ninja-build g++ make pkg-config python3 locales
   libgtest-dev libgmock-dev libbenchmark-dev
   liblua5.1-0-dev libtolua++5.1-dev
-  libcurl4-openssl-dev libssl-dev zlib1g-dev libzip-dev zip unzip
+  libcurl4-openssl-dev libssl-dev openssl curl zlib1g-dev libzip-dev zip unzip
   libpng-dev libpugixml-dev libfreetype-dev libharfbuzz-dev fonts-dejavu-core
   default-jdk-headless
   # the skeleton files' JSON

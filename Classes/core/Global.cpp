@@ -10,6 +10,7 @@
 #include "ScriptEngineManager.h"
 #include "SharedInstance.h"
 #include "SpriteFrameCache.h"
+#include "TQAnimationFactory.h"
 #include "TQDataTransThread.h"
 #include "TQDirectory.h"
 #include "TQFile.h"
@@ -247,8 +248,9 @@ void Global::updateToClearMemory(bool flag, const char*, float)
 {
     if (!flag)
         return;
-    // Each step frees what only the one before it held: the armature runtime's display sheets hold frames, frames
-    // hold their textures. The frame-animation factory's unused groups go first, once that factory exists.
+    // Each step frees what only the one before it held: animation groups hold their pictures, the armature
+    // runtime's display sheets hold frames, frames hold their textures.
+    TQAnimationFactory::getSingleton()->removeUnusedPlistAnimationGroup();
     ArmatureDataManager::sharedArmatureDataManager()->removeUnusedSheets();
     SpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();
     TextureCache::sharedTextureCache()->removeUnusedTextures();

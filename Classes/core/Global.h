@@ -71,8 +71,9 @@ public:
     // The one server connection, created on first use and never deleted.
     static TQDataTransThread* getMainTrans();
 
-    // With flag set, drops the sprite frames and then the textures that nobody but their cache holds;
-    // the text and the number are not used.
+    // With flag set, drops the frame-animation groups no animation uses, the armature runtime's unused display
+    // sheets, then the sprite frames and then the textures that nobody but their cache holds; the text and the
+    // number are not used.
     static void updateToClearMemory(bool flag, const char* text, float value);
     static void dumpCachedTextureInfo(float) {}
     static void removeAllWindow() {}

@@ -53,27 +53,31 @@ class Table:
         return next((c for c in self.columns if c.cell == cell), None)
 
 
-def parse(path):
-    tables = []
+def entry_lines(path):
+    """Each line of the list that is neither blank nor a comment, with its place ("path:number")."""
     with open(path, encoding='utf-8') as handle:
         for number, raw in enumerate(handle, 1):
             line = raw.rstrip('\n')
-            if not line.strip() or line.lstrip().startswith('#'):
-                continue
-            where = '%s:%d' % (path, number)
-            match = TABLE_LINE.match(line)
-            if match:
-                key = (int(match[5]), int(match[6]) if match[6] is not None else None)
-                tables.append(Table(int(match[1]), match[2], match[3], match[4], key, match[7].split()))
-                continue
-            match = COLUMN_LINE.match(line)
-            if not match or not tables:
-                raise CatalogueError('%s: not a table or column line: %r' % (where, line))
-            if match[3] not in KINDS:
-                raise CatalogueError('%s: unknown kind %r' % (where, match[3]))
-            if match[5] and match[3] != 'text':
-                raise CatalogueError('%s: only a text column can be split' % where)
-            tables[-1].columns.append(Column(int(match[1]), match[2], match[3], match[4], match[5], match[6]))
+            if line.strip() and not line.lstrip().startswith('#'):
+                yield line, '%s:%d' % (path, number)
+
+
+def parse(path):
+    tables = []
+    for line, where in entry_lines(path):
+        match = TABLE_LINE.match(line)
+        if match:
+            key = (int(match[5]), int(match[6]) if match[6] is not None else None)
+            tables.append(Table(int(match[1]), match[2], match[3], match[4], key, match[7].split()))
+            continue
+        match = COLUMN_LINE.match(line)
+        if not match or not tables:
+            raise CatalogueError('%s: not a table or column line: %r' % (where, line))
+        if match[3] not in KINDS:
+            raise CatalogueError('%s: unknown kind %r' % (where, match[3]))
+        if match[5] and match[3] != 'text':
+            raise CatalogueError('%s: only a text column can be split' % where)
+        tables[-1].columns.append(Column(int(match[1]), match[2], match[3], match[4], match[5], match[6]))
     validate(tables, path)
     return tables
 

@@ -2,7 +2,8 @@
 """Draws the demo's small pictures into demo/res: a hero, a coin, two ground tiles, a nine-patch frame, the
 window skins (close and back buttons, the window frame, the title bar), the scroll box's sliders and page
 dots, the 24 digit fonts, the progress-bar pieces, a sprite sheet with a rotated and a trimmed frame, and the pictures
-of the figure demo (the walking skeleton, the knight armature's sheet, the video's still)."""
+of the figure demo (the walking skeleton, the knight armature's sheet, the video's still), the multi-page tabs with their
+badge and the radio button's pictures, and the busy spinner's frame animation."""
 import math
 import plistlib
 import sys
@@ -306,6 +307,73 @@ def write_figure_art():
     write_png(RES / "video" / "intro.png", 48, 27, video_still)
 
 
+def tab(width, height, colour):
+    """A tab skin: a rounded top, a lighter rim along it, square at the bottom where it meets its page."""
+    r = height / 3
+
+    def pixel(x, y):
+        cx = min(max(x + 0.5, r), width - r)
+        a = disc(cx, r, r, x, y) if y + 0.5 < r else 1.0
+        rim = y < 3 or x < 2 or x >= width - 2
+        rgb = tuple(min(255, c + 60) for c in colour) if rim else colour
+        return rgb + (int(255 * a),)
+    return pixel
+
+
+def badge(x, y):
+    # A red disc with a white exclamation mark.
+    a = disc(12, 12, 11, x, y)
+    mark = 11 <= x <= 12 and (5 <= y <= 13 or 16 <= y <= 18)
+    return ((255, 255, 255) if mark else (220, 40, 40)) + (int(255 * a),)
+
+
+def radio_ring(x, y):
+    # The radio button's background: a light ring with a clear middle, so the selected dot under it shows.
+    d = math.hypot(x + 0.5 - 14, y + 0.5 - 14)
+    return (230, 225, 210, int(255 * max(0.0, min(1.0, 3 - abs(d - 11)))))
+
+
+def radio_dot(x, y):
+    return (250, 200, 70, int(255 * disc(14, 14, 6, x, y)))
+
+
+def write_list_art():
+    for size, (width, height) in (("large", (96, 40)), ("small", (72, 32))):
+        write_png(RES / "kernal" / f"multi-page-{size}-current.png", width, height, tab(width, height, (60, 110, 190)))
+        write_png(RES / "kernal" / f"multi-page-{size}-other.png", width, height, tab(width, height, (50, 60, 90)))
+    write_png(RES / "img" / "img1010.png", 24, 24, badge)
+    write_png(RES / "kernal" / "radioBtnNormalBg.png", 28, 28, radio_ring)
+    write_png(RES / "kernal" / "radioBtnSelected.png", 28, 28, radio_dot)
+
+
+SPINNER_FRAMES, SPINNER_SIZE = 8, 64
+
+
+def spinner(x, y):
+    """Frame x // 64 of the busy spinner: eight dots on a ring, the brightest one step further round in each
+    frame (clockwise) and the ones behind it fading."""
+    frame, fx = divmod(x, SPINNER_SIZE)
+    for dot in range(SPINNER_FRAMES):
+        angle = 2 * math.pi * dot / SPINNER_FRAMES
+        cover = disc(32 + 22 * math.sin(angle), 32 - 22 * math.cos(angle), 5.5, fx, y)
+        if cover:
+            age = (frame - dot) % SPINNER_FRAMES
+            light = 255 - 22 * age
+            return (light, light, 255, int(cover * (255 - 26 * age)))
+    return (0, 0, 0, 0)
+
+
+def busy_spinner():
+    """The busy spinner, frame animation 58010 of group 58010 (the folder's property-list form)."""
+    folder = RES / "common" / "animation"
+    write_png(folder / "58010.png", SPINNER_FRAMES * SPINNER_SIZE, SPINNER_SIZE, spinner)
+    frames = [{"rect": "{{%d,0},{%d,%d}}" % (i * SPINNER_SIZE, SPINNER_SIZE, SPINNER_SIZE)}
+              for i in range(SPINNER_FRAMES)]
+    group = {"animations": {"58010": {"picture": "58010.png", "frameDuration": 0.08, "useFrameRect": True,
+                                      "frames": frames}}}
+    (folder / "58010.plist").write_bytes(plistlib.dumps(group, fmt=plistlib.FMT_XML))
+
+
 if __name__ == "__main__":
     write_png(RES / "img" / "hero.png", 48, 48, hero)
     write_png(RES / "img" / "coin.png", 32, 32, coin)
@@ -324,3 +392,5 @@ if __name__ == "__main__":
     write_scroll_art()
     widget_art()
     write_figure_art()
+    write_list_art()
+    busy_spinner()

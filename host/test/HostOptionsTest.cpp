@@ -29,7 +29,8 @@ TEST(HostOptions, EveryFlagIsRead)
     HostOptions options;
     ASSERT_TRUE(parse(options, {"--size", "667x375", "--content-scale", "2", "--frames", "5", "--resources", "res",
                                 "--store", "st", "--log", "l.txt", "--screenshot", "s.png", "--obb", "main.1.obb",
-                                "--touch", "3,moved,10.5,20", "--type", "4,a,b", "--delete", "6"}));
+                                "--touch", "3,moved,10.5,20", "--type", "4,a,b", "--delete", "6", "--ca-bundle",
+                                "ca.pem"}));
     EXPECT_EQ(options.width(), 667);
     EXPECT_EQ(options.height(), 375);
     EXPECT_EQ(options.contentScale(), 2.0f);
@@ -39,6 +40,7 @@ TEST(HostOptions, EveryFlagIsRead)
     EXPECT_EQ(options.logFile(), "l.txt");
     EXPECT_EQ(options.screenshot(), "s.png");
     EXPECT_EQ(options.obb(), "main.1.obb");
+    EXPECT_EQ(options.caBundle(), "ca.pem");
     ASSERT_EQ(options.input().size(), 3u);
     EXPECT_EQ(options.input()[0].frame, 3);
     EXPECT_EQ(options.input()[0].kind, HostOptions::InputKind::Touch);

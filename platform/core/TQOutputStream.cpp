@@ -2,35 +2,15 @@
 #include "TQOutputStream.h"
 
 #include "EngineLog.h"
+#include "TQSideFile.h"
 #include "TQString.h"
 #include "TQWireBytes.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 const unsigned int kMaxCounted = 0xFFFF;
-
-// Writes all bytes, riding out short writes and interruptions.
-bool writeAll(int fd, const unsigned char* bytes, size_t count)
-{
-    while (count > 0) {
-        ssize_t done = ::write(fd, bytes, count);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += done;
-        count -= static_cast<size_t>(done);
-    }
-    return true;
-}
 } // namespace
 
 TQOutputStream* TQOutputStream::stream()
@@ -84,22 +64,8 @@ bool TQOutputStream::writeString(const char* text)
 
 bool TQOutputStream::saveToFile(const char* fullPath) const
 {
-    if (!fullPath || !*fullPath)
+    if (!fullPath)
         return false;
-    std::string temporary = std::string(fullPath) + ".XXXXXX";
-    int fd = ::mkstemp(&temporary[0]);
-    if (fd < 0) {
-        EngineLog::log("TQOutputStream: cannot create a file beside %s: %s", fullPath, std::strerror(errno));
-        return false;
-    }
-    bool written = writeAll(fd, m_bytes.data(), m_bytes.size()) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    // mkstemp makes the file private; a saved store file gets the usual permissions.
-    written = written && ::chmod(temporary.c_str(), 0644) == 0;
-    if (!written || std::rename(temporary.c_str(), fullPath) != 0) {
-        EngineLog::log("TQOutputStream: cannot save %s: %s", fullPath, std::strerror(errno));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    TQSideFile file;
+    return file.openUnique(fullPath) && file.append(m_bytes.data(), m_bytes.size()) && file.commit();
 }

@@ -93,7 +93,8 @@ inline void blendFour(uint8_t* d, __m128i s, bool tinted, __m128i tint16)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    __m128i sLow, sHigh;
+    // Set on both roads below; the start value only keeps a warning of the ThreadSanitizer build quiet.
+    __m128i sLow = zero, sHigh = zero;
     if (tinted) {
         sLow = mul255x8(_mm_unpacklo_epi8(s, zero), tint16);
         sHigh = mul255x8(_mm_unpackhi_epi8(s, zero), tint16);

@@ -21,7 +21,10 @@
 --   * collectors of value types that this binding does not register as classes are installed on
 --     their type, so a collected copy is freed with delete;
 --   * a collected engine object the scripts owned is released, not deleted, so a native holder that
---     retained it keeps a live object.
+--     retained it keeps a live object;
+--   * every class registers its checked cast, and tolua.cast becomes the checked one (ToluaCheckedCast.h);
+--   * the object error names the function as the scripts call it, also for a tolua_outside function
+--     whose native name differs.
 
 _is_functions["LUA_FUNCTION"] = "tolua_isfunction"
 _to_functions["LUA_FUNCTION"] = "tolua_ref_function"
@@ -62,6 +65,13 @@ local function selfFirst(chunk)
         .. string.sub(chunk, selfEnd + 1, testStart - 1) .. string.sub(chunk, testEnd + 1)
 end
 
+-- The object error of a wrapper names the script name its argument error names.
+local function scriptNameInSelfError(chunk)
+    local name = string.match(chunk, "#ferror in function '([%w_%.]+)'%.")
+    if not name then return chunk end
+    return replaceAll(chunk, "invalid 'self' in function '[^']*'", "invalid 'self' in function '" .. name .. "'")
+end
+
 -- After a passed object test the self conversion can take the userdata's pointer at once.
 local function fastSelf(chunk)
     if not string.find(chunk, "!tolua_isusertype_cached(tolua_S,1,", 1, true) then return chunk end
@@ -99,7 +109,7 @@ local function rewriteFunctions(text)
         local nextStart = string.find(text, "\nstatic int [%w_]+%s*%(lua_State%* tolua_S%)\n{", i + 1)
             or string.find(text, "\n/%* Open function %*/", i + 1) or (#text + 1)
         local chunk = string.sub(text, i + 1, nextStart - 1)
-        chunk = guard(fastSelf(rewritePushes(selfFirst(chunk))))
+        chunk = guard(fastSelf(rewritePushes(selfFirst(scriptNameInSelfError(chunk)))))
         pieces[#pieces + 1] = chunk
         start = nextStart
     end
@@ -138,6 +148,19 @@ local function installCollectors(text)
     return afterTypeRegistration(text, lines, "install collectors")
 end
 
+-- Every class's checked cast, and the checked tolua.cast.
+local function installCheckedCasts(text)
+    local lines = {" tolua_installcheckedcast(tolua_S);\n"}
+    local seen = {}
+    for typeName in string.gmatch(text, ' tolua_cclass%(tolua_S,"[^"]*","([^"]+)"') do
+        if not seen[typeName] then
+            seen[typeName] = true
+            lines[#lines + 1] = ' tolua_checkedcast<' .. typeName .. '>(tolua_S,"' .. typeName .. '");\n'
+        end
+    end
+    return afterTypeRegistration(text, lines, "register the checked casts")
+end
+
 local function rewrite(text)
     text = plainReplace(text, '#include "tolua++.h"\n', '#include "tolua++.h"\n#include "ToluaRuntime.h"\n')
     text = plainReplace(text, "*((LUA_FUNCTION*)  tolua_ref_function(", "(tolua_ref_function(")
@@ -151,6 +174,7 @@ local function rewrite(text)
     text = rewriteFunctions(text)
     text = installCollectors(text)
     text = installFastIndex(text)
+    text = installCheckedCasts(text)
     local globals = " tolua_beginmodule(tolua_S,NULL);\n"
     if not string.find(text, globals, 1, true) then fail("no global module") end
     text = plainReplace(text, globals, globals .. " tolua_refusereadonly(tolua_S);\n")

@@ -4,6 +4,7 @@
 #include "EngineObject.h"
 #include "LuaObjectRegistry.h"
 #include "SaturatingCast.h"
+#include "ToluaCheckedCast.h"
 
 #include <tolua++.h>
 

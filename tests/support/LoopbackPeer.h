@@ -1,8 +1,9 @@
 // A stand-in game server in a python3 child process, for tests of the server link over real TCP.
 #pragma once
 
+#include "PythonChild.h"
+
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 // Every wait is bounded: a peer that does not answer in time gives an empty line, never a hang.
@@ -10,14 +11,11 @@ class LoopbackPeer {
 public:
     // Starts the peer script below the source tree and waits for its port (0 when it did not start).
     explicit LoopbackPeer(const std::string& sourceDir);
-    ~LoopbackPeer();
-    LoopbackPeer(const LoopbackPeer&) = delete;
-    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
 
     unsigned short port() const { return m_port; }
 
     // The next event line the peer reports ("accepted", "frame 0600...", "eof", ...), or "" on timeout.
-    std::string nextLine(int timeoutMs = 5000);
+    std::string nextLine(int timeoutMs = 5000) { return m_child.nextLine(timeoutMs); }
     // Sends the bytes to the connected client, at once or one at a time; true once they are written.
     bool send(const std::vector<unsigned char>& bytes);
     bool trickle(const std::vector<unsigned char>& bytes);
@@ -27,12 +25,6 @@ public:
     static std::string hex(const std::vector<unsigned char>& bytes);
 
 private:
-    void command(const std::string& line);
-    bool commandAcknowledged(const std::string& line, const std::string& answer);
-
-    pid_t m_pid = -1;
-    int m_toPeer = -1;
-    int m_fromPeer = -1;
-    std::string m_pending;
+    PythonChild m_child;
     unsigned short m_port = 0;
 };

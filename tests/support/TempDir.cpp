@@ -1,6 +1,7 @@
 // Temporary folders for tests.
 #include "TempDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,15 @@ std::string TempDir::makeDir(const std::string& relative) const
 {
     fs::create_directories(file(relative));
     return file(relative);
+}
+
+std::vector<std::string> TempDir::entries() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string readWholeFile(const std::string& path)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TempDir {
 public:
@@ -16,6 +17,8 @@ public:
     // Writes a file below the folder, creating its parent folders; answers its full path.
     std::string write(const std::string& relative, const std::string& content) const;
     std::string makeDir(const std::string& relative) const;
+    // The names of the entries directly inside the folder, sorted.
+    std::vector<std::string> entries() const;
 
 private:
     std::string m_path;

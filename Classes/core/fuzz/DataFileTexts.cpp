@@ -5,32 +5,18 @@
 // decipher's checks. Bit 1 chooses the settings file's reading over the texts file's.
 #include "AutoreleasePool.h"
 #include "DataFile.h"
+#include "FuzzEncipher.h"
 #include "FuzzQuietLog.h"
 #include "FuzzScratchFolder.h"
 #include "LanguageTextParser.h"
-#include "Xxtea.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 namespace {
 // A few lines of the longest kind the texts file allows.
 constexpr std::size_t kMaxInput = 128 * 1024;
-
-// The file bytes of a plaintext, enciphered as the data-file tool does.
-std::string encipher(const std::uint8_t* plain, std::size_t size)
-{
-    const std::string key = DataFile::key();
-    unsigned int length = 0;
-    std::unique_ptr<unsigned char[]> file(xxtea_encrypt(plain, static_cast<unsigned int>(size),
-                                                        reinterpret_cast<const unsigned char*>(key.data()),
-                                                        static_cast<unsigned int>(key.size()), &length));
-    if (!file)
-        std::abort();
-    return std::string(reinterpret_cast<const char*>(file.get()), length);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -40,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const bool enciphered = data[0] & 1;
     const bool settings = data[0] & 2;
-    const std::string file = enciphered ? encipher(data + 1, size - 1)
-                                        : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::string file = fuzzDataFile(data, size);
     // A nonempty plaintext always reads back.
     const bool deciphers = DataFile::streamWithBytes(reinterpret_cast<const unsigned char*>(file.data()),
                                                      static_cast<unsigned int>(file.size())) != nullptr;

@@ -107,6 +107,8 @@ ScriptBoundTable ScriptBoundTable::parse(const std::string& text)
             continue;
         }
         next = static_cast<size_t>(found - figures.begin()) + 1;
+        if (kind == ExpectedEntry::Class && !found->base)
+            problem(number, "class " + word[1] + " has no script base in the figures");
         table.m_entries.push_back({&*found, {}, collector});
         inClass = kind == ExpectedEntry::Class;
     }
@@ -132,7 +134,8 @@ std::vector<std::string> ScriptBoundTable::declarations() const
                 expected.push_back(describeVariable(id.name, false));
             break;
         case ExpectedEntry::Class:
-            expected.push_back(describeClass(entry.name, bound.functions, entry.variables, bound.collector));
+            expected.push_back(
+                describeClass(entry.name, entry.base.value_or(""), bound.functions, entry.variables, bound.collector));
             break;
         }
     }
@@ -153,10 +156,10 @@ std::vector<std::string> ScriptBoundTable::globalNumbers() const
     return numbers;
 }
 
-std::string ScriptBoundTable::describeClass(const std::string& name, const std::vector<std::string>& functions,
-                                            int variables, bool collector)
+std::string ScriptBoundTable::describeClass(const std::string& name, const std::string& base,
+                                            const std::vector<std::string>& functions, int variables, bool collector)
 {
-    std::string text = "class " + name + ":";
+    std::string text = "class " + name + (base.empty() ? " (no base):" : " (base " + base + "):");
     for (const std::string& function : functions)
         text += " " + function;
     return text + "; " + std::to_string(variables) + " variables" + (collector ? "; collector" : "");

@@ -24,8 +24,8 @@ public:
     static ScriptBoundTable parse(const std::string& text);
 
     const std::vector<BoundEntry>& entries() const { return m_entries; }
-    // "line N: ..." for each line that names nothing of the interface, names it out of its order, or
-    // gives a class more or other functions than it has.
+    // "line N: ..." for each line that names nothing of the interface, names it out of its order, names a
+    // class whose script base the figures do not give, or gives a class more or other functions than it has.
     const std::vector<std::string>& problems() const { return m_problems; }
 
     // What the registration must declare, in order (see the describe functions).
@@ -33,8 +33,8 @@ public:
     // The numbers the scripts must find as globals: "NAME = VALUE", a read-only one with " (read-only)".
     std::vector<std::string> globalNumbers() const;
 
-    static std::string describeClass(const std::string& name, const std::vector<std::string>& functions,
-                                     int variables, bool collector);
+    static std::string describeClass(const std::string& name, const std::string& base,
+                                     const std::vector<std::string>& functions, int variables, bool collector);
     static std::string describeConstant(const std::string& name, double value);
     static std::string describeVariable(const std::string& name, bool writable);
     static std::string describeNumber(const std::string& name, double value, bool readOnly);

@@ -41,6 +41,7 @@ Census censusOf(const std::vector<Registration>& calls)
     bool opened = false;
     int depth = 0;
     std::string className;
+    std::string base;
     bool collector = false;
     std::vector<std::string> functions;
     int variables = 0;
@@ -56,6 +57,7 @@ Census censusOf(const std::vector<Registration>& calls)
             break;
         case Registration::Class:
             className = r.name;
+            base = r.base;
             collector = r.flag;
             functions.clear();
             variables = 0;
@@ -66,7 +68,7 @@ Census censusOf(const std::vector<Registration>& calls)
             break;
         case Registration::EndModule:
             if (depth-- == 2) {
-                census.declarations.push_back(ScriptBoundTable::describeClass(className, functions, variables, collector));
+                census.declarations.push_back(ScriptBoundTable::describeClass(className, base, functions, variables, collector));
                 ++census.classes;
             }
             break;
@@ -165,6 +167,7 @@ TEST(ScriptCensusTest, ATableThatDoesNotFitTheInterfaceIsRefused)
         {"class TQPageHint\n  a\n  b\n  c\n  d\n", {"line 5: TQPageHint has 3 functions"}},
         {"class Global\nclass UserInfo\n  new\n", {"line 2: class UserInfo comes before the entry above it",
             "line 3: \"  new\" is not a function of a class"}},
+        {"class TQTypeCast\nclass CHttpClient\n", {"line 2: class CHttpClient has no script base in the figures"}},
         {"# a comment\n\nclass Global collector\n  new\nclass TQPageHint\n  a\n  b\n  c\n", {}},
     };
     for (const auto& c : cases) {
@@ -203,13 +206,23 @@ TEST(ScriptCensusTest, ADroppedMovedOrUnlistedBindingFailsTheCensus)
     // A function left out of a class's .pkg.
     std::vector<std::string> functions = boundFunctionsOf(table, "Global");
     const int variables = figuresOf("Global").variables;
-    const std::string bound = ScriptBoundTable::describeClass("Global", functions, variables, true);
+    const std::string bound = ScriptBoundTable::describeClass("Global", "EngineObject", functions, variables, true);
     functions.erase(std::find(functions.begin(), functions.end(), "getMainTrans"));
     EXPECT_EQ(censusDifferences(without([](const Registration& r) {
                   return r.kind == Registration::Function && r.name == "getMainTrans";
               }), table),
               (std::vector<std::string>{"missing: " + bound,
-                  "extra: " + ScriptBoundTable::describeClass("Global", functions, variables, true)}));
+                  "extra: " + ScriptBoundTable::describeClass("Global", "EngineObject", functions, variables, true)}));
+
+    // A class registered under another script base.
+    std::vector<Registration> rebased = calls;
+    for (Registration& r : rebased)
+        if (r.kind == Registration::Class && r.name == "Global")
+            r.base = "Layer";
+    const std::vector<std::string> all = boundFunctionsOf(table, "Global");
+    EXPECT_EQ(censusDifferences(rebased, table),
+              (std::vector<std::string>{"missing: " + bound,
+                  "extra: " + ScriptBoundTable::describeClass("Global", "Layer", all, variables, true)}));
 
     // Two families in each other's place.
     std::vector<Registration> moved = without([](const Registration& r) { return inFamily(r, "TQReturnKeyType"); });
@@ -236,6 +249,37 @@ TEST(ScriptCensusTest, ADroppedMovedOrUnlistedBindingFailsTheCensus)
     EXPECT_EQ(censusDifferences(calls, ScriptBoundTable::parse(text)), extra);
 }
 
+// The two record classes whose getters are registered out of their columns' order.
+TEST(ScriptCensusTest, RecordGettersAreRegisteredInTheirScriptOrder)
+{
+    const std::pair<const char*, std::vector<std::string>> records[] = {
+        {"TablePetsTemplate",
+            {"getPetId", "getExpType", "getMaxLv", "getStar", "getAtkType", "getElemType", "getBaseAtk", "getAtkGrowth",
+                "getBaseMaxHp", "getMaxHpGrowth", "getBaseDef1", "getDef1Growth", "getBaseDef2", "getDef2Growth",
+                "getBaseAgi", "getAgiGrowth", "getEngravingId", "getPerformance1Id", "getPerformance2Id",
+                "getPerformance3Id", "getDefaultName", "getLookface", "getIcon", "getSkillPool", "getElemExpType",
+                "getElemExpProvide", "getJoinEffect", "getJoinEffectDelayFrame", "getJoinEffectScale", "getDeathSound",
+                "getEngravingSound", "getnShow", "getSkillopenlevel", "getPetNickname", "getPerExpCostStar",
+                "getPerExpCostLev", "getPetAttrType", "getPreview", "getAduType"}},
+        {"TableUpEquip",
+            {"getId", "getListID", "getListAmount", "getEquipID", "getEquipAmount", "getUpitem1", "getAmount1",
+                "getUpitem2", "getAmount2", "getUpitem3", "getAmount3", "getNewEquipID", "getNewEquipAmount", "getPayid",
+                "getPayType", "getPay", "getSort"}},
+    };
+    const std::vector<Registration> calls = registerOnce();
+    for (const auto& [name, getters] : records) {
+        SCOPED_TRACE(name);
+        auto begin = std::find_if(calls.begin(), calls.end(), [&](const Registration& r) {
+            return r.kind == Registration::BeginModule && r.name == name;
+        });
+        ASSERT_NE(begin, calls.end());
+        std::vector<std::string> registered;
+        for (auto r = begin + 1; r != calls.end() && r->kind == Registration::Function; ++r)
+            registered.push_back(r->name);
+        EXPECT_EQ(registered, getters);
+    }
+}
+
 TEST(ScriptCensusTest, TypeNamesComeFirstOncePerType)
 {
     Census census = censusOf(registerOnce());
@@ -254,9 +298,15 @@ TEST(ScriptCensusTest, ASecondRegistrationRegistersEveryNameAgain)
     RegistrationRecorder::calls().clear();
     lua_State* L = luaL_newstate();
     tolua_scriptexport_open(L);
-    size_t once = RegistrationRecorder::calls().size();
+    const std::vector<Registration> first = RegistrationRecorder::calls();
     EXPECT_EQ(tolua_scriptexport_open(L), 1);
+    const std::vector<Registration> second(RegistrationRecorder::calls().begin() + static_cast<std::ptrdiff_t>(first.size()),
+                                           RegistrationRecorder::calls().end());
     EXPECT_EQ(luaopen_scriptexport(L), 1);
-    EXPECT_EQ(RegistrationRecorder::calls().size(), 3 * once);
+    EXPECT_EQ(RegistrationRecorder::calls().size(), 3 * first.size());
     lua_close(L);
+    // The second time declares the same, bases included.
+    const ScriptBoundTable table = ScriptBoundTable::load();
+    EXPECT_EQ(censusDifferences(first, table), std::vector<std::string>{});
+    EXPECT_EQ(censusDifferences(second, table), std::vector<std::string>{});
 }

@@ -1,6 +1,8 @@
 // The figures of the whole script interface, in registration order.
 #include "ScriptInterfaceFigures.h"
 
+#include <map>
+
 namespace {
 ExpectedEntry named(ExpectedEntry::Kind kind, const std::string& name)
 {
@@ -134,6 +136,31 @@ const RecordClass kRecordClasses[] = {
     {"TableBossAttribute", 16},
 };
 
+// The script base of every class but the records (all under TableBasic) and CHttpClient, whose base is the
+// namespace-qualified EngineObject: its name is the one its binding gives that type.
+const std::map<std::string, std::string> kScriptBases = {
+    {"UserInfo", ""}, {"Global", "EngineObject"}, {"IntObjectDictionary", "EngineObject"}, {"Scheduler", "EngineObject"},
+    {"DeviceManager", "TQDevice"}, {"PlatformManager", ""}, {"TQActivityIndicator", "TQNode"},
+    {"TQAnimationNode", "TQNode"}, {"TQArmature", "TQNode"}, {"TQSpine", "TQNode"},
+    {"TQNavigationController", "EngineObject"}, {"TQBaseScene", "Scene"}, {"TQButton", "TQNode"},
+    {"TQDigitNode", "TQNode"}, {"TQDragNode", "TQNode"}, {"TQEdit", "TQNode"}, {"TQImage", "TQNode"},
+    {"TQLabel", "TQNode"}, {"TQListBox", "TQScrollBox"}, {"TQMultiPage", "TQNode"}, {"TQNode", "Layer"},
+    {"TQPageHint", "TQNode"}, {"TQPageScrollBox", "TQScrollBox"}, {"TQProgressBar", "TQNode"},
+    {"TQRadioButton", "TQNode"}, {"TQRadioGroup", "TQNode"}, {"TQRole", "TQSceneElement"}, {"TQRoleNode", "TQNode"},
+    {"TQSlider", ""}, {"TQScrollBox", "TQNode"}, {"TQTable", "TQNode"}, {"TQTableCell", "TQDragNode"},
+    {"TQTableBox", "TQPageScrollBox"}, {"TQTextAtlas", ""}, {"TQTextParserDelegate", ""}, {"TQTextBoxDelegate", ""},
+    {"TQTextBox", "TQScrollBox"}, {"TQText", "TQNode"}, {"TQTextParser", "TQTextParserDelegate"}, {"TQTypeCast", ""},
+    {"TQWindow", "TQNode"}, {"TQWindowController", "EngineObject"}, {"UpdateProcessor", ""},
+    {"LanguageTextParser", "EngineObject"}, {"ChatProcessor", "EngineObject"}, {"TQActionNode", "TQNode"},
+    {"TQMessageBox", "TQDragNode"}, {"TableBasic", "EngineObject"}, {"StaticTable", "EngineObject"},
+    {"BattleMessageProcessor", "EngineObject"}, {"AudioMgr", "EngineObject"}, {"TQVerbatimDisplayNode", "TQTextBox"},
+    {"TQSlideNode", "TQNode"}, {"BattleFigher", "TQImage"}, {"TQScrollTip", "TQScrollBox"}, {"TQParticleNode", "TQNode"},
+    {"BattleScene", "TQBaseScene"}, {"TQTimeNode", "TQLabel"}, {"TQSecTimer", "TQNode"},
+    {"TQCallFuncN", "NodeCallbackAction"}, {"TQDiffSpeedMap", "TQNode"}, {"EffectFactory", ""},
+    {"TQScissorNode", "TQNode"}, {"TQImageBatchNode", "TQNode"}, {"FilterWord", ""}, {"TQVideoNode", "TQNode"},
+    {"AFKNode", "TQNode"},
+};
+
 std::vector<ExpectedEntry> build()
 {
     std::vector<ExpectedEntry> e;
@@ -152,8 +179,16 @@ std::vector<ExpectedEntry> build()
         1));
     for (auto [name, count] : {std::pair{"IntObjectDictionary", 11}, {"Scheduler", 9}, {"DeviceManager", 7},
              {"PlatformManager", 23}, {"TQActivityIndicator", 6}, {"TQAnimationNode", 6}, {"TQArmature", 17},
-             {"TQSpine", 7}, {"TQNavigationController", 14}, {"TQBaseScene", 4}, {"TQButton", 30}})
+             {"TQSpine", 7}})
         e.push_back(cls(name, count));
+    e.push_back(cls("TQNavigationController",
+        {"setRootWindowController", "pushWindowController", "popWindowController", "addWindowController",
+            "removeTopWindowController", "removeWindowController", "removeWindowControllerByTag",
+            "removeAllWindowControllers", "bringWindowControllerToTop", "rootWindowController",
+            "topWindowController", "getWindowControllerByTag", "getWindowControllers", "bindScene"},
+        0));
+    e.push_back(cls("TQBaseScene", {"getRunningScene", "scene", "getUINode", "getNavigationController"}, 0));
+    e.push_back(cls("TQButton", 30));
     e.push_back(numbered("EnumDigitType", 24));
     e.push_back(cls("TQDigitNode", 6));
     e.push_back(constants("DragNodeStatus", {{"DragNodeStatusNULL", 0}, {"DragNodeStatusTimerStart", 1}, {"DragNodeStatusDragIng", 2}}));
@@ -169,7 +204,14 @@ std::vector<ExpectedEntry> build()
     e.push_back(constants("TQKeyboardType", {{"TQKeyboardTypeDefault", 0}, {"TQKeyboardTypeASCIICapable", 1},
         {"TQKeyboardTypeNumbersAndPunctuation", 2}, {"TQKeyboardTypeURL", 3}, {"TQKeyboardTypeNumberPad", 4},
         {"TQKeyboardTypePhonePad", 5}, {"TQKeyboardTypeNamePhonePad", 6}, {"TQKeyboardTypeEmailAddress", 7}}));
-    e.push_back(cls("TQNode", 29));
+    e.push_back(cls("TQNode",
+        {"node", "setBackgroundColor", "getBackgroundColor", "setIsTouchEnabled", "getIsTouchenabled",
+            "setTag", "getTag", "setIsVisible", "getIsVisible", "setAnchorPoint", "getAnchorPoint",
+            "setPosition", "setPosition", "getPosition", "setContentSize", "getContentSize", "addChild",
+            "addChild", "addChild", "removeFromParentAndCleanup", "removeChild", "removeChildByTag",
+            "removeAllChildrenWithCleanup", "getChildren", "getChildByTag", "setIntData", "getIntData",
+            "setStrData", "getStrData"},
+        0));
     e.push_back(constants("EnumPageHintType", {{"EnumPgaeHintTypeHorizontal", 0}, {"EnumPageHintTypeVertical", 1}}));
     e.push_back(cls("TQPageHint", 3));
     e.push_back(cls("TQPageScrollBox", 15));
@@ -183,11 +225,21 @@ std::vector<ExpectedEntry> build()
     e.push_back(constants("ScrollEvent", {{"Begin_Scroll", 0}, {"End_Scroll", 1}}));
     for (auto [name, count] : {std::pair{"TQSlider", 0}, {"TQScrollBox", 31}, {"TQTable", 13}, {"TQTableCell", 6},
              {"TQTableBox", 6}, {"TQTextAtlas", 0}, {"TQTextParserDelegate", 0}, {"TQTextBoxDelegate", 0},
-             {"TQTextBox", 26}, {"TQText", 25}, {"TQTextParser", 11}, {"TQTypeCast", 25}, {"TQWindow", 19}})
+             {"TQTextBox", 26}, {"TQText", 25}, {"TQTextParser", 11}, {"TQTypeCast", 25}})
         e.push_back(cls(name, count));
+    e.push_back(cls("TQWindow",
+        {"window", "setContentSize", "setTitle", "setTitle", "setTitle", "setTitleWithImage",
+            "setTitleWithImage", "setFrameWithFile", "setAutoCloseOnTouchSpace", "setBackButtonVisibled",
+            "setBackButtonSelector", "setCloseButtonVisibled", "setCloseButtonSelector", "setFrameVisibled",
+            "setBgVisibled", "setBgColor", "luaSetSelectorOnClose", "luaSetSelectorOnTouched", "getBgNode"},
+        0));
     e.push_back(constants("LuaControllerEvent", {{"LuaControllerEventPushEnded", 0}, {"LuaControllerEventPopBegan", 1},
         {"LuaControllerEventAddEnded", 2}, {"LuaControllerEventRemoveBegan", 3}, {"LuaControllerEventBackToSelf", 4}}));
-    for (auto [name, count] : {std::pair{"TQWindowController", 8}, {"UpdateProcessor", 4}, {"LanguageTextParser", 4},
+    e.push_back(cls("TQWindowController",
+        {"controllerWithWindow", "luaSetSelectorOnEvent", "luaSetSelectorOnGuide", "setTag", "getTag",
+            "getWindow", "bindNavigationController", "cleanup"},
+        0));
+    for (auto [name, count] : {std::pair{"UpdateProcessor", 4}, {"LanguageTextParser", 4},
              {"ChatProcessor", 13}, {"TQActionNode", 13}})
         e.push_back(cls(name, count));
     e.push_back(constants("MessageBoxButtonId", {{"ID_NO", 0}, {"ID_YES", 1}, {"ID_CANCEL", 2}}));
@@ -286,9 +338,15 @@ std::vector<ExpectedEntry> build()
             {"EnumStaticTable_PKpre", 87},
             {"EnumStaticTable_WeeksPack", 91},
             {"EnumStaticTable_Max", 92}}));
-    for (const RecordClass& record : kRecordClasses)
+    for (const RecordClass& record : kRecordClasses) {
         e.push_back(cls(record.name, record.getters));
-    e.push_back(cls("StaticTable", 13));
+        e.back().base = "TableBasic";
+    }
+    e.push_back(cls("StaticTable",
+        {"getArrTable", "getDictTable", "getTableBasic", "getNextTableBasic", "getRecordLowerBound", "getSingleton",
+            "purgeSingleton", "getTableKeyCount", "getTabelKey", "getTabelKeyS", "castTableToPayMoney",
+            "castTableToRobGoods", "castTableToFate"},
+        0));
     e.push_back(cls("BattleMessageProcessor", 10));
     e.push_back(named(ExpectedEntry::SoundIds, "EnumSound"));
     e.push_back(cls("AudioMgr", 19));
@@ -306,6 +364,11 @@ std::vector<ExpectedEntry> build()
              {"EffectFactory", 0}, {"TQScissorNode", 1}, {"TQImageBatchNode", 1}, {"FilterWord", 5}, {"TQVideoNode", 8},
              {"CHttpClient", 1}, {"AFKNode", 3}})
         e.push_back(cls(name, count));
+    for (ExpectedEntry& entry : e) {
+        auto base = kScriptBases.find(entry.name);
+        if (entry.kind == ExpectedEntry::Class && base != kScriptBases.end())
+            entry.base = base->second;
+    }
     return e;
 }
 } // namespace

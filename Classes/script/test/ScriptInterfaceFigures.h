@@ -2,6 +2,7 @@
 // once every class is bound. ScriptBound.txt names the part of it bound now.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct ExpectedEntry {
     Kind kind = Class;
     // A class's or function's name; a family's is its enum's (EnumSound for the sound ids).
     std::string name;
+    // Class: its script base as the specification gives it ("" for none); unset where it gives no name yet.
+    std::optional<std::string> base;
     // Class: its function registrations and variables.
     int functions = 0;
     int variables = 0;

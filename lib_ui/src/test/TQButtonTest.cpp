@@ -12,6 +12,7 @@
 #include "TempResourceRoots.h"
 #include "Texture.h"
 #include "TextureCache.h"
+#include "TouchCounter.h"
 #include "TouchSet.h"
 
 #include <gtest/gtest.h>
@@ -33,20 +34,6 @@ const Color4B kShadow(40, 50, 60, 255);
 
 // Screen points (y down) of a point in world points (y up).
 Point screen(float x, float y) { return Point(x, HeadlessDirector::kHeightInPoints - y); }
-
-// A touch-enabled container that counts the touches it is handed after the buttons inside it.
-struct Container : TQNode {
-    static Container* make()
-    {
-        auto* node = new Container();
-        node->autorelease();
-        node->init();
-        node->setIsTouchEnabled(true);
-        return node;
-    }
-    void ccTouchesBegan(TouchSet* touches, TouchEvent*) override { seenOnBegan.push_back(touches->count()); }
-    std::vector<unsigned int> seenOnBegan;
-};
 
 // The code-side click callback and the click effect; each notes how many script calls came before it.
 struct ClickLog : EngineObject {
@@ -70,7 +57,7 @@ struct TQButtonTest : ::testing::Test {
     void SetUp() override
     {
         scene = director.runScene();
-        container = Container::make();
+        container = TouchCounter::make();
         scene->addChild(container);
     }
 
@@ -123,7 +110,7 @@ struct TQButtonTest : ::testing::Test {
     HeadlessDirector director;
     RecordingScriptEngine engine;
     Scene* scene = nullptr;
-    Container* container = nullptr;
+    TouchCounter* container = nullptr;
     int clickHandler = engine.newHandler();
     int beginHandler = engine.newHandler();
     int cancelHandler = engine.newHandler();

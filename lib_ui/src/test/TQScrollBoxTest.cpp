@@ -13,6 +13,7 @@
 #include "TQScrollBox.h"
 #include "TQSlider.h"
 #include "TempResourceRoots.h"
+#include "TouchCounter.h"
 #include "TouchSet.h"
 #include "WorldTouch.h"
 
@@ -44,20 +45,6 @@ TQNode* plainNode(const Size& size, const Point& at)
     node->setPosition(at);
     return node;
 }
-
-// A touch-enabled node that notes how many touches each move handed it.
-struct MoveWatcher : TQNode {
-    static MoveWatcher* make()
-    {
-        auto* watcher = new MoveWatcher();
-        watcher->autorelease();
-        watcher->init();
-        watcher->setIsTouchEnabled(true);
-        return watcher;
-    }
-    void ccTouchesMoved(TouchSet* touches, TouchEvent*) override { seenOnMove.push_back(touches->count()); }
-    std::vector<unsigned int> seenOnMove;
-};
 
 struct TQScrollBoxTest : ::testing::Test {
     void SetUp() override
@@ -342,7 +329,7 @@ TEST_F(TQScrollBoxTest, OnlyAPressInsideTheViewOfAShownAttachedBoxStartsAScroll)
 
 TEST_F(TQScrollBoxTest, ADelegateServedAfterTheBoxSeesNoTouchForTheMovesTheBoxUsed)
 {
-    MoveWatcher* watcher = MoveWatcher::make();
+    TouchCounter* watcher = TouchCounter::make();
     scene->addChild(watcher);
     TQScrollBox* box = addBox(Size(640, 300), watcher);
     // A drag on the box, then one beside it.

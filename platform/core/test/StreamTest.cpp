@@ -3,6 +3,7 @@
 #include "TQInputStream.h"
 #include "TQOutputStream.h"
 #include "TQString.h"
+#include "FileSizeLimit.h"
 #include "PoolDrainingTest.h"
 #include "TempDir.h"
 
@@ -10,12 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <csignal>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -25,14 +23,6 @@ std::string bytesOf(const TQOutputStream& out)
 }
 
 TQInputStream inputOf(const std::string& bytes) { return TQInputStream(bytes.data(), bytes.size()); }
-
-std::vector<std::string> filesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
 } // namespace
 
 using Streams = PoolDrainingTest;
@@ -213,7 +203,7 @@ TEST_F(Streams, SaveToFileReplacesTheFileAndLeavesNothingElse)
     out->writeByte(1);
     ASSERT_TRUE(out->saveToFile(path.c_str()));
     EXPECT_EQ(readWholeFile(path), bytesOf(*out));
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"UnZipInfo"});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"UnZipInfo"});
 
     TQInputStream* in = TQInputStream::streamWithFile(path.c_str());
     ASSERT_NE(in, nullptr);
@@ -232,19 +222,16 @@ TEST_F(Streams, AFailedSaveLeavesTheOldFileWhole)
     const std::string payload(4096, 'p');
     out.write(payload.data(), payload.size());
 
-    // The file-size limit makes the write fail part way, as a full disk would.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool saved_ok = out.saveToFile(path.c_str());
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    bool saved_ok;
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.active());
+        saved_ok = out.saveToFile(path.c_str());
+    }
 
     EXPECT_FALSE(saved_ok);
     EXPECT_EQ(readWholeFile(path), old);
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"pay_7"});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"pay_7"});
 }
 
 TEST_F(Streams, SavingIntoAMissingFolderFails)
