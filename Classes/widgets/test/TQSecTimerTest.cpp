@@ -17,19 +17,27 @@
 
 namespace {
 
-// Notes every end event in order, and whether the timer still had its parent then.
-struct EndLog : RecordingScriptEngine, EngineObject {
-    int callHandlerWithInt(int handler, int a) override
-    {
-        events.push_back("handler " + std::to_string(a) + (timer->getParent() ? " attached" : " detached"));
-        return RecordingScriptEngine::callHandlerWithInt(handler, a);
-    }
-    void timedOut(SceneNode* node)
-    {
-        events.push_back(std::string("selector") + (node == timer && timer->getParent() ? " attached" : " ?"));
-    }
+// Every end event in order, and whether the timer still had its parent then.
+struct EndEvents {
+    void note(const std::string& event) { events.push_back(event + (timer->getParent() ? " attached" : " detached")); }
     TQSecTimer* timer = nullptr;
     std::vector<std::string> events;
+};
+
+struct EndEngine : RecordingScriptEngine {
+    explicit EndEngine(EndEvents& log) : log(log) {}
+    int callHandlerWithInt(int handler, int a) override
+    {
+        log.note("handler " + std::to_string(a));
+        return RecordingScriptEngine::callHandlerWithInt(handler, a);
+    }
+    EndEvents& log;
+};
+
+struct EndListener : EngineObject {
+    explicit EndListener(EndEvents& log) : log(log) {}
+    void timedOut(SceneNode* node) { log.note(node == log.timer ? "selector" : "selector ?"); }
+    EndEvents& log;
 };
 
 struct TQSecTimerTest : ::testing::Test {
@@ -54,7 +62,9 @@ struct TQSecTimerTest : ::testing::Test {
 
     TempResourceRoots roots;
     HeadlessDirector director;
-    EndLog log;
+    EndEvents log;
+    EndEngine engine{log};
+    EndListener listener{log};
     Scene* scene = nullptr;
     TQEngine::TQNode* parent = nullptr;
 };
@@ -63,8 +73,8 @@ TEST_F(TQSecTimerTest, CountsDownNeverShowingZeroThenTellsTheSelectorTheHandlerA
 {
     TQSecTimer* timer = placed(3);
     log.timer = timer;
-    timer->setTimerOutSelector(&log, nodeCallbackSelector(&EndLog::timedOut));
-    const int handler = log.newHandler();
+    timer->setTimerOutSelector(&listener, nodeCallbackSelector(&EndListener::timedOut));
+    const int handler = engine.newHandler();
     timer->luaSetSelectorOnTimeOut(handler);
     EXPECT_EQ("3", shown(timer));
     EXPECT_EQ(timer->getDigits()->getContentSize(), timer->getContentSize());
