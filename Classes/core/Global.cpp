@@ -12,6 +12,8 @@
 #include "SpriteFrameCache.h"
 #include "TQAnimationFactory.h"
 #include "TQDataTransThread.h"
+#include "TQBaseScene.h"
+#include "TQNode.h"
 #include "TQDirectory.h"
 #include "TQFile.h"
 #include "TQInputStream.h"
@@ -242,6 +244,23 @@ void Global::setAnalyticsAction(const char* event)
 TQDataTransThread* Global::getMainTrans()
 {
     return SharedInstance<TQDataTransThread, SharedInstancePolicy<TQDataTransThread>, &s_mainTrans>::get();
+}
+
+TQEngine::TQNode* Global::getNodeByID(const char* path, TQEngine::TQNode* start)
+{
+    if (!path)
+        return nullptr;
+    SceneNode* node = start;
+    if (!node) {
+        TQEngine::TQBaseScene* scene = TQEngine::TQBaseScene::getRunningScene();
+        node = scene ? scene->getUINode() : nullptr;
+    }
+    for (const auto& piece : TQString(path).split("-")) {
+        if (!node)
+            return nullptr;
+        node = node->getChildByTag(static_cast<int>(piece.second));
+    }
+    return dynamic_cast<TQEngine::TQNode*>(node);
 }
 
 void Global::updateToClearMemory(bool flag, const char*, float)
