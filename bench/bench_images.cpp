@@ -91,11 +91,11 @@ void BM_BatchFrameAllocations(benchmark::State& state)
     ImageScene images(true);
     SoftwareRenderer::shared()->attachToDirector();
     images.director.step(3);
-    unsigned long long before = g_allocations.load();
+    unsigned long long before = AllocationCounter::total();
     for (auto _ : state)
         images.director.step();
     state.counters["allocations_per_frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(AllocationCounter::total() - before) / static_cast<double>(state.iterations());
     SoftwareRenderer::purgeShared();
 }
 BENCHMARK(BM_BatchFrameAllocations)->Unit(benchmark::kMillisecond);
@@ -186,19 +186,18 @@ BENCHMARK(BM_LaterSheetFrameRequest)->UseManualTime()->Unit(benchmark::kMicrosec
 
 int main(int argc, char** argv)
 {
-    return RecordingReporter::runThenCheck(argc, argv, [](const RecordingReporter& reporter) {
-        const double plain = reporter.time("BM_FrameOfThousandImages/0");
-        const double batched = reporter.time("BM_FrameOfThousandImages/1");
-        const double first = reporter.time("BM_FirstSheetFrameRequest/manual_time");
-        const double later = reporter.time("BM_LaterSheetFrameRequest/manual_time") / kLaterRequests;
-        int failed = 0;
-        failed |= RecordingReporter::checkLimit("batched frame / plain frame", batched / plain, 1.5);
-        failed |= RecordingReporter::checkLimit(
-            "allocations per batched frame",
-            reporter.counter("BM_BatchFrameAllocations", "allocations_per_frame"), 0);
-        failed |= RecordingReporter::checkLimit("later sheet request / first", later / first, 0.25);
-        failed |= RecordingReporter::checkLimit(
-            "sheet reads", reporter.counter("BM_LaterSheetFrameRequest/manual_time", "sheet_reads"), 1);
-        return failed;
+    return RecordingReporter::runThenCheck(argc, argv, [](RecordingReporter& reporter) {
+        const std::string plain = "BM_FrameOfThousandImages/0";
+        const std::string batched = "BM_FrameOfThousandImages/1";
+        const std::string first = "BM_FirstSheetFrameRequest/manual_time";
+        const std::string later = "BM_LaterSheetFrameRequest/manual_time";
+        const std::string allocations = "BM_BatchFrameAllocations";
+        reporter.checkAtMost("batched frame / plain frame", {batched, plain},
+                             reporter.time(batched) / reporter.time(plain), 1.5);
+        reporter.checkAtMost("allocations per batched frame", allocations,
+                             reporter.counter(allocations, "allocations_per_frame"), 0);
+        reporter.checkAtMost("later sheet request / first", {later, first},
+                             reporter.time(later) / kLaterRequests / reporter.time(first), 0.25);
+        reporter.checkAtMost("sheet reads", later, reporter.counter(later, "sheet_reads"), 1);
     });
 }

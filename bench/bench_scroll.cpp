@@ -76,7 +76,7 @@ benchmark::Counter perChild(const benchmark::State& state)
 void reportAllocations(benchmark::State& state, unsigned long long before)
 {
     state.counters["allocs/frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(AllocationCounter::total() - before) / static_cast<double>(state.iterations());
 }
 
 void BM_ScrollBoxInertia(benchmark::State& state)
@@ -87,7 +87,7 @@ void BM_ScrollBoxInertia(benchmark::State& state)
     scroll.frame();
     int frames = 0;
     float direction = -1;
-    unsigned long long before = g_allocations.load();
+    unsigned long long before = AllocationCounter::total();
     for (auto _ : state) {
         if (++frames == kFramesPerFling) {
             frames = 0;
@@ -104,7 +104,7 @@ BENCHMARK(BM_ScrollBoxInertia)->Unit(benchmark::kMicrosecond);
 void BM_ScrollBoxAtRest(benchmark::State& state)
 {
     ScrollScene scroll;
-    unsigned long long before = g_allocations.load();
+    unsigned long long before = AllocationCounter::total();
     for (auto _ : state)
         scroll.frame();
     reportAllocations(state, before);
@@ -115,14 +115,12 @@ BENCHMARK(BM_ScrollBoxAtRest)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return RecordingReporter::runThenCheck(argc, argv, [](const RecordingReporter& reporter) {
-        int status = RecordingReporter::checkLimit(
-            "inertia frame / resting frame", reporter.time("BM_ScrollBoxInertia") / reporter.time("BM_ScrollBoxAtRest"),
-            1.5);
-        status |= RecordingReporter::checkLimit("allocations per inertia frame",
-                                                reporter.counter("BM_ScrollBoxInertia", "allocs/frame"), 0);
-        status |= RecordingReporter::checkLimit("allocations per resting frame",
-                                                reporter.counter("BM_ScrollBoxAtRest", "allocs/frame"), 0);
-        return status;
+    return RecordingReporter::runThenCheck(argc, argv, [](RecordingReporter& reporter) {
+        const std::string inertia = "BM_ScrollBoxInertia";
+        const std::string rest = "BM_ScrollBoxAtRest";
+        reporter.checkAtMost("inertia frame / resting frame", {inertia, rest},
+                             reporter.time(inertia) / reporter.time(rest), 1.5);
+        reporter.checkAtMost("allocations per inertia frame", inertia, reporter.counter(inertia, "allocs/frame"), 0);
+        reporter.checkAtMost("allocations per resting frame", rest, reporter.counter(rest, "allocs/frame"), 0);
     });
 }
