@@ -7,6 +7,7 @@
 #include "DemoFigures.h"
 #include "DemoLayer.h"
 #include "DemoLists.h"
+#include "DemoMotion.h"
 #include "DemoPicture.h"
 #include "DemoScroll.h"
 #include "DemoStack.h"
@@ -53,6 +54,9 @@ public:
         // The list box, the table box, the tabs and the radio group.
         if (DemoLists* lists = DemoLists::create())
             scene->addChild(lists);
+        // The spinner, and a coin an action node moves.
+        if ((m_motion = DemoMotion::create()))
+            scene->addChild(m_motion);
         m_layer = DemoLayer::create();
         scene->addChild(m_layer);
         // Buttons click with their sound from here on.
@@ -76,12 +80,14 @@ public:
     const DemoStack* stack() const { return m_stack; }
     const DemoScroll* scroll() const { return m_scroll; }
     const DemoFigures* figures() const { return m_figures; }
+    const DemoMotion* motion() const { return m_motion; }
 
 private:
     DemoLayer* m_layer = nullptr;
     DemoStack* m_stack = nullptr;
     DemoScroll* m_scroll = nullptr;
     DemoFigures* m_figures = nullptr;
+    DemoMotion* m_motion = nullptr;
 };
 
 void deliver(const HostOptions::InputStep& step, float contentScale)
@@ -189,6 +195,8 @@ int main(int argc, char** argv)
         std::printf("host: scrolling: %s\n", scroll->summary().c_str());
     if (const DemoFigures* figures = application.figures())
         std::printf("host: figures: %s\n", figures->summary().c_str());
+    if (const DemoMotion* motion = application.motion())
+        std::printf("host: motion: %s\n", motion->summary().c_str());
     int status = 0;
     if (!options.screenshot().empty()) {
         // The last drawn frame, as the window showed it.

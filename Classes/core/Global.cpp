@@ -10,7 +10,10 @@
 #include "ScriptEngineManager.h"
 #include "SharedInstance.h"
 #include "SpriteFrameCache.h"
+#include "TQAnimationFactory.h"
 #include "TQDataTransThread.h"
+#include "TQBaseScene.h"
+#include "TQNode.h"
 #include "TQDirectory.h"
 #include "TQFile.h"
 #include "TQInputStream.h"
@@ -243,12 +246,30 @@ TQDataTransThread* Global::getMainTrans()
     return SharedInstance<TQDataTransThread, SharedInstancePolicy<TQDataTransThread>, &s_mainTrans>::get();
 }
 
+TQEngine::TQNode* Global::getNodeByID(const char* path, TQEngine::TQNode* start)
+{
+    if (!path)
+        return nullptr;
+    SceneNode* node = start;
+    if (!node) {
+        TQEngine::TQBaseScene* scene = TQEngine::TQBaseScene::getRunningScene();
+        node = scene ? scene->getUINode() : nullptr;
+    }
+    for (const auto& piece : TQString(path).split("-")) {
+        if (!node)
+            return nullptr;
+        node = node->getChildByTag(static_cast<int>(piece.second));
+    }
+    return dynamic_cast<TQEngine::TQNode*>(node);
+}
+
 void Global::updateToClearMemory(bool flag, const char*, float)
 {
     if (!flag)
         return;
-    // Each step frees what only the one before it held: the armature runtime's display sheets hold frames, frames
-    // hold their textures. The frame-animation factory's unused groups go first, once that factory exists.
+    // Each step frees what only the one before it held: animation groups hold their pictures, the armature
+    // runtime's display sheets hold frames, frames hold their textures.
+    TQAnimationFactory::getSingleton()->removeUnusedPlistAnimationGroup();
     ArmatureDataManager::sharedArmatureDataManager()->removeUnusedSheets();
     SpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();
     TextureCache::sharedTextureCache()->removeUnusedTextures();

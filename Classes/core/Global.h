@@ -15,6 +15,10 @@
 
 class TQDataTransThread;
 
+namespace TQEngine {
+class TQNode;
+}
+
 // Appends the bytes to the file, creating it: whole blocks of 1024 bytes in one write, then the rest.
 // False when the file cannot be opened, a write comes up short or the data cannot be flushed; a length
 // of 0 writes nothing and answers true.
@@ -71,8 +75,14 @@ public:
     // The one server connection, created on first use and never deleted.
     static TQDataTransThread* getMainTrans();
 
-    // With flag set, drops the sprite frames and then the textures that nobody but their cache holds;
-    // the text and the number are not used.
+    // The node reached from start (the running scene's UI node when null) through the child tags of the
+    // path's "-"-separated pieces, each read as a decimal number (0 without digits, held to the int range).
+    // Null for a null path, a missing child, no running scene, or a node reached that is no widget.
+    static TQEngine::TQNode* getNodeByID(const char* path, TQEngine::TQNode* start);
+
+    // With flag set, drops the frame-animation groups no animation uses, the armature runtime's unused display
+    // sheets, then the sprite frames and then the textures that nobody but their cache holds; the text and the
+    // number are not used.
     static void updateToClearMemory(bool flag, const char* text, float value);
     static void dumpCachedTextureInfo(float) {}
     static void removeAllWindow() {}

@@ -2,8 +2,8 @@
 """Draws the demo's small pictures into demo/res: a hero, a coin, two ground tiles, a nine-patch frame, the
 window skins (close and back buttons, the window frame, the title bar), the scroll box's sliders and page
 dots, the 24 digit fonts, the progress-bar pieces, a sprite sheet with a rotated and a trimmed frame, and the pictures
-of the figure demo (the walking skeleton, the knight armature's sheet, the video's still), and the multi-page tabs with their
-badge and the radio button's pictures."""
+of the figure demo (the walking skeleton, the knight armature's sheet, the video's still), the multi-page tabs with their
+badge and the radio button's pictures, and the busy spinner's frame animation."""
 import math
 import plistlib
 import sys
@@ -346,6 +346,34 @@ def write_list_art():
     write_png(RES / "kernal" / "radioBtnSelected.png", 28, 28, radio_dot)
 
 
+SPINNER_FRAMES, SPINNER_SIZE = 8, 64
+
+
+def spinner(x, y):
+    """Frame x // 64 of the busy spinner: eight dots on a ring, the brightest one step further round in each
+    frame (clockwise) and the ones behind it fading."""
+    frame, fx = divmod(x, SPINNER_SIZE)
+    for dot in range(SPINNER_FRAMES):
+        angle = 2 * math.pi * dot / SPINNER_FRAMES
+        cover = disc(32 + 22 * math.sin(angle), 32 - 22 * math.cos(angle), 5.5, fx, y)
+        if cover:
+            age = (frame - dot) % SPINNER_FRAMES
+            light = 255 - 22 * age
+            return (light, light, 255, int(cover * (255 - 26 * age)))
+    return (0, 0, 0, 0)
+
+
+def busy_spinner():
+    """The busy spinner, frame animation 58010 of group 58010 (the folder's property-list form)."""
+    folder = RES / "common" / "animation"
+    write_png(folder / "58010.png", SPINNER_FRAMES * SPINNER_SIZE, SPINNER_SIZE, spinner)
+    frames = [{"rect": "{{%d,0},{%d,%d}}" % (i * SPINNER_SIZE, SPINNER_SIZE, SPINNER_SIZE)}
+              for i in range(SPINNER_FRAMES)]
+    group = {"animations": {"58010": {"picture": "58010.png", "frameDuration": 0.08, "useFrameRect": True,
+                                      "frames": frames}}}
+    (folder / "58010.plist").write_bytes(plistlib.dumps(group, fmt=plistlib.FMT_XML))
+
+
 if __name__ == "__main__":
     write_png(RES / "img" / "hero.png", 48, 48, hero)
     write_png(RES / "img" / "coin.png", 32, 32, coin)
@@ -365,3 +393,4 @@ if __name__ == "__main__":
     widget_art()
     write_figure_art()
     write_list_art()
+    busy_spinner()

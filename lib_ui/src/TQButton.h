@@ -42,10 +42,14 @@ public:
     void setTitle(const char* file, const Rect& rect);
     // The last text given to the text title ("" before).
     const char* getTitle() const { return m_titleText.getData(); }
+    // The colour of the shown title (opaque white for an image title).
+    const Color4B& getTitleColor() const { return m_titleColor; }
 
     // Background and pressed pictures; each sets the button's size and drops both nine-patches.
     void setBackgroundImage(const char* file);
     void setBackgroundImage(const char* file, const Rect& rect);
+    // The background picture's tile; null without one.
+    const TQTile* getBackgroundTile() const { return m_backgroundTile; }
     void setSelectedImage(const char* file);
     void setSelectedImage(const char* file, const Rect& rect);
     // The rotation and flip codes 0-7 of the pictures; nothing without the picture.
@@ -65,6 +69,7 @@ public:
     void setDoubleRenderWithColor(const Color4B& color);
     void setProjection(const Color4B& color);
     void setUnderlineVisibled(bool visible) { m_underlineVisible = visible; }
+    bool getUnderlineVisibled() const { return m_underlineVisible; }
 
     // The touch rectangle: the node's rectangle scaled about its centre.
     void setTouchRectScale(float sx, float sy) { m_touchRectScale = Point(sx, sy); }

@@ -78,6 +78,7 @@ bool TQTextAtlas::initWithString(const char* text, const char* fontName, float f
         glyphs->retain();
         m_glyphs = glyphs;
         m_glyphs->updateFontColor(color);
+        remember(text, color);
         return true;
     }
     auto* texture = new TQTexture2D();
@@ -95,7 +96,14 @@ bool TQTextAtlas::initWithString(const char* text, const char* fontName, float f
         m_glyphCells.clear();
         return false;
     }
+    remember(text, color);
     return true;
+}
+
+void TQTextAtlas::remember(const char* text, const Color4B& color)
+{
+    m_string = text;
+    m_color = color;
 }
 
 bool TQTextAtlas::setDrawAt(Point& pen, unsigned int width, unsigned int& lineHeight, TQTextLines& lines)

@@ -7,6 +7,7 @@
 #include "TQNode.h"
 #include "TextVectorHeight.h"
 
+#include <string>
 #include <vector>
 
 class TextureAtlas;
@@ -47,13 +48,19 @@ public:
     const std::vector<GlyphCell>& getGlyphCells() const { return m_glyphCells; }
     // Glyph mode: the run; null in texture mode.
     TQFontTTF* getGlyphs() const { return m_glyphs; }
+    // The text and colour of the last successful initWithString.
+    const std::string& getString() const { return m_string; }
+    const Color4B& getRunColor() const { return m_color; }
 
 private:
     void releaseVisuals();
+    void remember(const char* text, const Color4B& color);
 
     std::vector<GlyphCell> m_glyphCells;
     TextureAtlas* m_quadBatch = nullptr;
     TQFontTTF* m_glyphs = nullptr;
+    std::string m_string;
+    Color4B m_color;
 };
 
 // The layout's order of quads: true when both exist and a's bottom-left x is the smaller.

@@ -2,14 +2,7 @@
 // TextureCache on the main thread, and handed to the target's member at a later tick.
 #pragma once
 
-#include "EngineObject.h"
-
-using ObjectCallbackSelector = void (EngineObject::*)(EngineObject*);
-template <class T>
-ObjectCallbackSelector objectCallbackSelector(void (T::*member)(EngineObject*))
-{
-    return static_cast<ObjectCallbackSelector>(member);
-}
+#include "ObjectCallbackSelector.h"
 
 class TQAsyncLoadImage {
 public:

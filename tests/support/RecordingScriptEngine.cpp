@@ -4,6 +4,7 @@
 #include "ScriptEngineManager.h"
 
 #include <algorithm>
+#include <utility>
 
 RecordingScriptEngine::RecordingScriptEngine()
     : m_previous(ScriptEngineManager::sharedManager()->getScriptEngine())
@@ -50,9 +51,24 @@ void RecordingScriptEngine::releaseHandler(int handler)
 
 int RecordingScriptEngine::runSource(const char* source) { return record(std::string("runSource(") + source + ")"); }
 
+void RecordingScriptEngine::onGlobal(const std::string& name, std::function<void()> callback)
+{
+    if (callback)
+        m_globals[name] = std::move(callback);
+    else
+        m_globals.erase(name);
+}
+
 int RecordingScriptEngine::callGlobalFunction(const char* name)
 {
-    return record(std::string("callGlobalFunction(") + name + ")");
+    const int result = record(std::string("callGlobalFunction(") + name + ")");
+    auto found = m_globals.find(name);
+    if (found != m_globals.end()) {
+        // A copy, so a callback that replaces or removes itself runs to its end.
+        const std::function<void()> callback = found->second;
+        callback();
+    }
+    return result;
 }
 
 int RecordingScriptEngine::callHandler(int handler, int value)

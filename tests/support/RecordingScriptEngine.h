@@ -3,6 +3,8 @@
 
 #include "ScriptEngine.h"
 
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +28,9 @@ public:
     void clearCalls() { m_calls.clear(); }
     // How many recorded calls start with the prefix.
     int countCalls(const std::string& prefix) const;
+    // Runs the callback each time the Lua global of that name is called, after recording the call, as the
+    // script function would run; an empty callback removes it.
+    void onGlobal(const std::string& name, std::function<void()> callback);
 
     lua_State* luaState() override { return nullptr; }
     void releaseHandler(int handler) override;
@@ -46,5 +51,6 @@ private:
     std::set<int> m_live;
     std::vector<int> m_released;
     std::vector<std::string> m_calls;
+    std::map<std::string, std::function<void()>> m_globals;
     ScriptEngine* m_previous;
 };

@@ -1,6 +1,7 @@
-// The purge of unused armature sheets, sprite frames and textures.
+// The purge of unused frame-animation groups, armature sheets, sprite frames and textures.
 #include "Global.h"
 
+#include "AnimationStage.h"
 #include "Armature.h"
 #include "ArmatureDataManager.h"
 #include "AutoreleasePool.h"
@@ -61,6 +62,29 @@ TEST_F(UpdateToClearMemoryTest, WithTheFlagOffNothingIsDropped)
     Global::updateToClearMemory(false, "ignored", 3.5f);
     EXPECT_EQ(frames()->frameCount(), 2u);
     EXPECT_EQ(textures()->textureCount(), 3u);
+}
+
+TEST(UpdateToClearMemory, DropsTheAnimationGroupsNoAnimationUsesWithTheirPictures)
+{
+    AnimationStage stage;
+    const std::string group2 = std::string(TQAnimationFactory::kFolder) + "2.plist";
+    const std::string picture = stage.roots.resourceDir() + TQAnimationFactory::kFolder + "other.png";
+    TQAnimation* inUse = AnimationStage::make(1, 1);
+    ASSERT_NE(inUse, nullptr);
+    inUse->startup();
+    ASSERT_NE(AnimationStage::make(2, 1), nullptr);
+    stage.director.step(); // the pool lets the unused animation go
+    ASSERT_NE(TextureCache::sharedTextureCache()->textureForKey(picture), nullptr);
+    // Changed files show which groups are read again.
+    const std::string emptyGroup = "<plist><dict><key>animations</key><dict/></dict></plist>";
+    stage.roots.writeResource(group2, emptyGroup);
+    stage.roots.writeResource(std::string(TQAnimationFactory::kFolder) + "1.plist", emptyGroup);
+
+    Global::updateToClearMemory(true, "", 0);
+    EXPECT_EQ(TextureCache::sharedTextureCache()->textureForKey(picture), nullptr) << "freed with its group";
+    EXPECT_EQ(AnimationStage::make(2, 1), nullptr) << "the dropped group is read again";
+    EXPECT_NE(AnimationStage::make(1, 2), nullptr) << "the group in use is kept";
+    inUse->cleanup();
 }
 
 namespace {

@@ -1,0 +1,4 @@
+// The chat processor's relay.
+#include "ChatProcessor.h"
+
+ChatProcessor* ChatProcessor::_singleton = nullptr;

@@ -1,0 +1,28 @@
+// The chat processor: for now its one-string relay, which native code fills right before it calls a script
+// function that needs data, and which the scripts read.
+#pragma once
+
+#include "EngineObject.h"
+#include "SharedInstance.h"
+#include "TQString.h"
+
+// Main thread only.
+class ChatProcessor : public EngineObject {
+public:
+    static ChatProcessor* _singleton;
+    // The processor, created on first use.
+    static ChatProcessor* getSingleton() { return Singleton::get(); }
+
+    ChatProcessor() = default;
+    ChatProcessor(const ChatProcessor&) = delete;
+    ChatProcessor& operator=(const ChatProcessor&) = delete;
+
+    // Replaces the relay; reading it does not clear it.
+    void setLuaData(const TQString& data) { m_luaData = data; }
+    const TQString& luaGetChatData() const { return m_luaData; }
+
+private:
+    using Singleton = SharedInstance<ChatProcessor, SharedObjectPolicy<ChatProcessor>, &_singleton>;
+
+    TQString m_luaData;
+};
