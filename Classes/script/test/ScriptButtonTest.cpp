@@ -1,8 +1,6 @@
 // TQButton as the scripts see it: the four title forms in their order of tries, the touch-force flag, the
 // default nine-patch, the pressed picture's namespace-qualified rectangle and a click through a real touch.
-#include "DrawRecorder.h"
 #include "EngineKinds.h"
-#include "FrameCapture.h"
 #include "ScriptWidgetFixture.h"
 #include "TQButton.h"
 #include "UiMetrics.h"
@@ -28,17 +26,6 @@ protected:
         ASSERT_NE(button, nullptr);
     }
 
-    // The colours of the textured quads the next frame draws.
-    std::set<std::tuple<int, int, int, int>> quadColours()
-    {
-        director.step();
-        std::set<std::tuple<int, int, int, int>> colours;
-        for (const DrawCommand& command : capture.recorder().commands())
-            if (command.kind == DrawCommand::TexturedQuad)
-                for (const Color4B& c : command.colors)
-                    colours.insert({c.r, c.g, c.b, c.a});
-        return colours;
-    }
     // Whether the next frame draws a quad of the picture.
     bool drawsPicture(const std::string& relative)
     {
@@ -53,8 +40,6 @@ protected:
     FrameCapture capture;
     TQButton* button = nullptr;
 };
-
-using Colours = std::set<std::tuple<int, int, int, int>>;
 } // namespace
 
 TEST_F(ScriptButtonTest, SetTitleReachesEachFormAndReportsTheFirstRegistered)
@@ -83,18 +68,16 @@ TEST_F(ScriptButtonTest, SetTitleReachesEachFormAndReportsTheFirstRegistered)
             EXPECT_EQ(button->getContentSize(), *c.size);
         }
         if (c.colour) {
-            EXPECT_EQ(quadColours(), Colours{*c.colour});
+            EXPECT_EQ(drawnColours(capture), std::set<QuadColour>{*c.colour});
         }
     }
-    const std::pair<std::string, std::string> errors[] = {
+    expectErrors({
         {"b:setTitle({})", argumentError("setTitle", 2, "table", "string")},
         {"b:setTitle('Go', '" + font + "')", argumentError("setTitle", 4, "[no object]", "number")},
         {"b:setTitle('Go', '" + font + "', 12, Size(1, 2))", argumentError("setTitle", 5, "Size", "[no object]")},
         {"b:setTitle('kernal/1035.png', Rect(0, 0, 1, 1), 3)", argumentError("setTitle", 3, "Rect", "string")},
         {"TQButton.setTitle(nil, 'kernal/1035.png')", selfError("setTitle")},
-    };
-    for (const auto& [call, message] : errors)
-        EXPECT_EQ(lua.error(call), message) << call;
+    });
     EXPECT_STREQ(button->getTitle(), "Bag");
 }
 
@@ -116,15 +99,13 @@ TEST_F(ScriptButtonTest, TheTouchForceFlagAndTheDefaultNinePatch)
     EXPECT_FALSE(drawsPicture("kernal/9Atlas0.png"));
     lua.run("other:setButton9AtlasType(14)");
     EXPECT_TRUE(drawsPicture("kernal/9Atlas14.png"));
-    const std::pair<const char*, std::string> errors[] = {
+    expectErrors({
         {"other:setTouchForce(1)", argumentError("setTouchForce", 2, "number", "boolean")},
         {"other:setButton9AtlasType('x')", argumentError("setButton9AtlasType", 2, "string", "number")},
         {"other:setButton9AtlasType(0, 1)", argumentError("setButton9AtlasType", 3, "number", "boolean")},
         {"TQButton.getTouchForce(nil)", selfError("getTouchForce")},
         {"TQButton:setIsNeetGuide()", argumentError("setIsNeetGuide", 2, "[no object]", "boolean")},
-    };
-    for (const auto& [call, message] : errors)
-        EXPECT_EQ(lua.error(call), message) << call;
+    });
 }
 
 TEST_F(ScriptButtonTest, ThePressedRectangleTakesOnlyTheQualifiedRect)

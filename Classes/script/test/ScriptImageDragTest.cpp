@@ -75,28 +75,21 @@ TEST_F(ScriptImageDragTest, ImageWithFileAndSetImageReachTheirThreeForms)
     // A rectangle is in display units, as the factory's.
     EXPECT_EQ(lua.object<TQImage>("i:setImage('kernal/1035.png', Rect(0, 0, 10, 6)) and i")->getSourceRect().size,
               Size(10 / s, 6 / s));
-    const struct {
-        const char* call;
-        const char* result;
-    } failures[] = {
+    expectTexts({
         {"TQImage:imageWithFile('kernal/none.png')", "nil"},
         {"TQImage:imageWithFile('format0', 'none')", "nil"},
         {"i:setImage('kernal/none.png')", "false"},
         {"i:setImage('kernal/none.png', Rect(0, 0, 1, 1))", "false"},
         {"i:setImage('none', 'trim')", "false"},
-    };
-    for (const auto& f : failures)
-        EXPECT_EQ(lua.text(f.call), f.result) << f.call;
-    const std::pair<const char*, std::string> errors[] = {
+    });
+    expectErrors({
         {"TQImage:imageWithFile({})", argumentError("imageWithFile", 2, "table", "string")},
         {"TQImage:imageWithFile('a', Size(1, 2))", argumentError("imageWithFile", 3, "Size", "[no object]")},
         {"TQImage.imageWithFile('kernal/1035.png')", argumentError("imageWithFile", 1, "string", "TQImage")},
         {"i:setImage()", argumentError("setImage", 2, "[no object]", "string")},
         {"i:setImage('a', Point(1, 2))", argumentError("setImage", 3, "Point", "[no object]")},
         {"TQImage.setImage(nil, 'a')", selfError("setImage")},
-    };
-    for (const auto& [call, message] : errors)
-        EXPECT_EQ(lua.error(call), message) << call;
+    });
 }
 
 TEST_F(ScriptImageDragTest, TheTintTakesThePlainColourAndTheFlipsTheirFlags)
@@ -123,19 +116,12 @@ TEST_F(ScriptImageDragTest, ADragNodeTakesItsSettingsAndTellsTheScriptOfADrag)
             " d:setPosition(100, 80) d:setTag(21) c:addChild(d)");
     auto* drag = lua.object<TQDragNode>("d");
     ASSERT_NE(drag, nullptr);
-    const struct {
-        const char* script;
-        const char* check;
-    } cases[] = {
+    expectEffects({
         {"d:setDragEnabled(true)", "d:getDragEnabled()"},
         {"d:setFrameVisibled(false)", "not d:getFrameVisibled()"},
         {"d:setColor(Color4B(9, 8, 7, 255))", "d:getBackgroundColor().r == 9"},
         {"d:setFrame9AtlasType(14) d:setFrameVisibled(true)", "d:getFrameVisibled()"},
-    };
-    for (const auto& c : cases) {
-        lua.run(c.script);
-        EXPECT_EQ(lua.text(c.check), "true") << c.script;
-    }
+    });
     EXPECT_EQ(drag->getContentSize(), Size(60, 40));
     EXPECT_TRUE(drag->getIsTouchEnabled());
 
@@ -151,13 +137,11 @@ TEST_F(ScriptImageDragTest, ADragNodeTakesItsSettingsAndTellsTheScriptOfADrag)
     EXPECT_EQ(lua.text("dropped"), "21:110,80");
     EXPECT_EQ(drag->getParent(), lua.object<TQNode>("c"));
 
-    const std::pair<const char*, std::string> errors[] = {
+    expectErrors({
         {"d:setDragEnabled(1)", argumentError("setDragEnabled", 2, "number", "boolean")},
         {"d:setFrame9AtlasType('x')", argumentError("setFrame9AtlasType", 2, "string", "number")},
         {"d:setColor(Point(1, 2))", argumentError("setColor", 2, "Point", "const Color4B")},
         {"d:setFrameWith9AtlasFile('a.png')", argumentError("setFrameWith9AtlasFile", 3, "[no object]", "string")},
         {"TQDragNode.getFrameVisibled(nil)", selfError("getFrameVisibled")},
-    };
-    for (const auto& [call, message] : errors)
-        EXPECT_EQ(lua.error(call), message) << call;
+    });
 }

@@ -64,15 +64,13 @@ TEST_F(ScriptListPageTest, ItemsHangFromTheLeftAndGetItemsIsTheListsOwnArray)
     // Found again as a plain node, the list is the same object of its own class.
     EXPECT_EQ(lua.text("rawequal(ui:getChildByTag(12), list)"), "true");
     EXPECT_EQ(lua.text("tolua.type(list)"), "TQListBox");
-    const std::pair<const char*, std::string> errors[] = {
+    expectErrors({
         {"list:addItem(5)", argumentError("addItem", 2, "number", "TQNode")},
         {"list:addItem(item(1), 1)", argumentError("addItem", 3, "number", "[no object]")},
         {"list:insertItemAtIndex(item(1))", argumentError("insertItemAtIndex", 3, "[no object]", "number")},
         {"list:removeItemAtTag('x')", argumentError("removeItemAtTag", 2, "string", "number")},
         {"TQListBox.itemCount(nil)", selfError("itemCount")},
-    };
-    for (const auto& [call, message] : errors)
-        EXPECT_EQ(lua.error(call), message) << call;
+    });
 }
 
 TEST_F(ScriptListPageTest, TheMultiPageSelectsLooksUpAmongItsPagesAndTitlesItsTabs)
@@ -86,10 +84,7 @@ TEST_F(ScriptListPageTest, TheMultiPageSelectsLooksUpAmongItsPagesAndTitlesItsTa
     ASSERT_NE(multiPage, nullptr);
     lua.run("mp:selectPageWithIndex(1)");
     EXPECT_EQ(lua.text("table.concat(heard, ' ')"), "4:1");
-    const struct {
-        const char* expression;
-        const char* value;
-    } reads[] = {
+    expectTexts({
         {"mp:selectedPageIndex()", "1"},
         {"rawequal(mp:getCurrentPage(), pages[2])", "true"},
         {"rawequal(mp:getPageWithIndex(0), pages[1])", "true"},
@@ -100,9 +95,7 @@ TEST_F(ScriptListPageTest, TheMultiPageSelectsLooksUpAmongItsPagesAndTitlesItsTa
         // The tabs are children too, but the multi-page's lookup finds pages only.
         {"mp:getChildByTag(10086)", "nil"},
         {"mp:isPageFirstTimeSelected(1)", "false"},
-    };
-    for (const auto& r : reads)
-        EXPECT_EQ(lua.text(r.expression), r.value) << r.expression;
+    });
     EXPECT_NE(multiPage->SceneNode::getChildByTag(TQMultiPage::kFirstTabTag), nullptr);
     lua.run("mp:canclePageSelectedFlag(1)");
     EXPECT_EQ(lua.text("mp:isPageFirstTimeSelected(1)"), "true");
@@ -132,13 +125,11 @@ TEST_F(ScriptListPageTest, TheMultiPageSelectsLooksUpAmongItsPagesAndTitlesItsTa
     lua.run("mp:setTitleAtPage('Far', font, 12, 2)");
     EXPECT_STREQ(tab(1)->getTitle(), "");
 
-    const std::pair<const char*, std::string> errors[] = {
+    expectErrors({
         {"mp:setTitleAtPage('Bag')", argumentError("setTitleAtPage", 3, "[no object]", "string")},
         {"mp:setTitleAtPage('kernal/1035.png', Size(1, 1), 0)", argumentError("setTitleAtPage", 3, "Size", "string")},
         {"mp:addPage(Point(0, 0))", argumentError("addPage", 2, "Point", "TQNode")},
         {"TQMultiPage:pageWithType('large')", argumentError("pageWithType", 2, "string", "number")},
         {"TQMultiPage.selectedPageIndex(nil)", selfError("selectedPageIndex")},
-    };
-    for (const auto& [call, message] : errors)
-        EXPECT_EQ(lua.error(call), message) << call;
+    });
 }

@@ -2,7 +2,6 @@
 // namespace-qualified colours, the selection and its events, and member indexes outside the group.
 #include "DrawRecorder.h"
 #include "EngineKinds.h"
-#include "FrameCapture.h"
 #include "ScriptWidgetFixture.h"
 #include "TQRadioButton.h"
 #include "TQRadioGroup.h"
@@ -18,10 +17,8 @@
 using namespace TQEngine;
 
 namespace {
-using Colour = std::tuple<int, int, int, int>;
-using Colours = std::set<Colour>;
-const Colours kQualified = {Colour{10, 20, 30, 255}};
-const Colours kWhite = {Colour{255, 255, 255, 255}};
+const std::set<QuadColour> kQualified = {{10, 20, 30, 255}};
+const std::set<QuadColour> kWhite = {{255, 255, 255, 255}};
 
 class ScriptRadioTest : public ScriptWidgetFixture {
 protected:
@@ -31,17 +28,6 @@ protected:
         lua.run(std::string("font = '") + kDefaultFontName + "'");
     }
 
-    // The colours of the textured quads the next frame draws.
-    Colours quadColours()
-    {
-        director.step();
-        Colours colours;
-        for (const DrawCommand& command : capture.recorder().commands())
-            if (command.kind == DrawCommand::TexturedQuad)
-                for (const Color4B& c : command.colors)
-                    colours.insert({c.r, c.g, c.b, c.a});
-        return colours;
-    }
     // What the next frame draws, as text.
     std::vector<std::string> drawing()
     {
@@ -86,26 +72,24 @@ TEST_F(ScriptRadioTest, DescriptionColoursAreTheQualifiedOnes)
     EngineKinds::Color4B qualified(10, 20, 30, 255);
     give("qualified", &qualified, "EngineKinds::Color4B");
     lua.run("r = TQRadioButton:buttonWithDescribe('One', font, 12, qualified) ui:addChild(r)");
-    EXPECT_EQ(quadColours(), kQualified);
+    EXPECT_EQ(drawnColours(capture), kQualified);
     lua.run("r:setDescribe('One', font, 12)");
-    EXPECT_EQ(quadColours(), kWhite);
+    EXPECT_EQ(drawnColours(capture), kWhite);
     lua.run("r:setDescribe('One', font, 12, qualified)");
-    EXPECT_EQ(quadColours(), kQualified);
+    EXPECT_EQ(drawnColours(capture), kQualified);
     lua.run("r:removeFromParentAndCleanup(true) w = TQRadioButton:buttonWithDescribe('One', font, 12) ui:addChild(w)");
-    EXPECT_EQ(quadColours(), kWhite);
+    EXPECT_EQ(drawnColours(capture), kWhite);
 
     // A colour the scripts make fails the qualified test, then the shorter variant's surplus test.
     lua.run("g = TQRadioGroup:group() g:setRowAndColumnCount(1, 2)");
-    const std::pair<const char*, std::string> errors[] = {
+    expectErrors({
         {"TQRadioButton:buttonWithDescribe('One', font, 12, Color4B(1, 2, 3, 4))",
             argumentError("buttonWithDescribe", 5, "Color4B", "[no object]")},
         {"w:setDescribe('One', font, 12, Color4B(1, 2, 3, 4))", argumentError("setDescribe", 5, "Color4B", "[no object]")},
         {"g:setDescribe(0, 'One', font, 12, Color4B(1, 2, 3, 4))", argumentError("setDescribe", 6, "Color4B", "[no object]")},
         {"w:setDescribe('One', font)", argumentError("setDescribe", 4, "[no object]", "number")},
         {"TQRadioButton:buttonWithDescribe({}, font, 12)", argumentError("buttonWithDescribe", 2, "table", "string")},
-    };
-    for (const auto& [call, message] : errors)
-        EXPECT_EQ(lua.error(call), message) << call;
+    });
     lua.run("g:setDescribe(1, 'Two', font, 12, qualified)");
     EXPECT_EQ(lua.text("g:getDescirbe(1):getData()"), "Two");
 }
@@ -185,12 +169,10 @@ TEST_F(ScriptRadioTest, MemberIndexesOutsideTheGroupChangeNothing)
         EXPECT_EQ(lua.number("g:getSelectIndex()"), 1);
     }
     EXPECT_EQ(group->getChildrenCount(), 2u);
-    const std::pair<const char*, std::string> errors[] = {
+    expectErrors({
         {"g:getDescirbe()", argumentError("getDescirbe", 2, "[no object]", "number")},
         {"g:setRadioBtnPostions(0, 1)", argumentError("setRadioBtnPostions", 4, "[no object]", "number")},
         {"g:setRowAndColumnCount('a', 1)", argumentError("setRowAndColumnCount", 2, "string", "number")},
         {"TQRadioGroup.getSelectIndex(nil)", selfError("getSelectIndex")},
-    };
-    for (const auto& [call, message] : errors)
-        EXPECT_EQ(lua.error(call), message) << call;
+    });
 }

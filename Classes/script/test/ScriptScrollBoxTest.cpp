@@ -48,13 +48,11 @@ TEST_F(ScriptScrollBoxTest, EveryAddChildFormLandsInTheBoxsContent)
         EXPECT_EQ(lua.number("box:getChildren():count()"), 1);
         lua.run("box:removeAllChildrenWithCleanup(true)");
         EXPECT_EQ(lua.number("box:getChildren():count()"), 0);
-        const std::pair<const char*, std::string> errors[] = {
+        expectErrors({
             {"box:addChild(Point(1, 2))", argumentError("addChild", 2, "Point", "TQNode")},
             {"box:addChild(TQNode:node(), 'z')", argumentError("addChild", 3, "string", "[no object]")},
             {"box:removeChild(TQNode:node())", argumentError("removeChild", 3, "[no object]", "boolean")},
-        };
-        for (const auto& [call, message] : errors)
-            EXPECT_EQ(lua.error(call), message) << call;
+        });
         lua.run("box:removeFromParentAndCleanup(true)");
     }
 }
@@ -93,10 +91,7 @@ TEST_F(ScriptScrollBoxTest, SettingsReachTheBoxAndTheScrollHandlerHearsTheEnd)
     auto* box = lua.object<TQScrollBox>("box");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(lua.text("box:getWidth() .. 'x' .. box:getHeight()"), "200x100");
-    const struct {
-        const char* script;
-        const char* check;
-    } pairs[] = {
+    expectEffects({
         {"box:setScrollHorizontal(false)", "not box:getScrollHorizontal()"},
         {"box:setScrollVertical(false)", "not box:getScrollVertical()"},
         {"box:setVisibleHorizontalSlider(true)", "box:getVisibleHorizontalSlider()"},
@@ -104,11 +99,7 @@ TEST_F(ScriptScrollBoxTest, SettingsReachTheBoxAndTheScrollHandlerHearsTheEnd)
         {"box:setIncreaseRender(true)", "box:getIncreaseRender()"},
         {"box:setScroll(false)", "not box:getScroll()"},
         {"box:setDivisionCount(4)", "box:getDivisionCount() == 4"},
-    };
-    for (const auto& p : pairs) {
-        lua.run(p.script);
-        EXPECT_EQ(lua.text(p.check), "true") << p.script;
-    }
+    });
     lua.run("box:setRelocate(true)");
     EXPECT_TRUE(box->getRelocate());
 
@@ -120,15 +111,13 @@ TEST_F(ScriptScrollBoxTest, SettingsReachTheBoxAndTheScrollHandlerHearsTheEnd)
     EXPECT_EQ(lua.text("table.concat(heard, ' ')"), "5:" + std::to_string(End_Scroll));
     EXPECT_EQ(box->getOffset(), Point(0, 50));
 
-    const std::pair<const char*, std::string> errors[] = {
+    expectErrors({
         {"box:setOffset(Size(1, 2))", argumentError("setOffset", 2, "Size", "const Point")},
         {"box:setDivisionCount('x')", argumentError("setDivisionCount", 2, "string", "number")},
         {"box:setContentSize(nil)", argumentError("setContentSize", 2, "nil", "value")},
         {"TQScrollBox:boxWithWidthHeight(10)", argumentError("boxWithWidthHeight", 3, "[no object]", "number")},
         {"TQScrollBox.getWidth(nil)", selfError("getWidth")},
-    };
-    for (const auto& [call, message] : errors)
-        EXPECT_EQ(lua.error(call), message) << call;
+    });
 }
 
 TEST_F(ScriptScrollBoxTest, PageFlagsAndTheHintsBoundBox)
@@ -146,15 +135,13 @@ TEST_F(ScriptScrollBoxTest, PageFlagsAndTheHintsBoundBox)
     lua.run("hint:setBoundPageScrollBox(box)");
     EXPECT_EQ(lua.text("rawequal(hint:getBoundPageScrollBox(), box)"), "true");
     EXPECT_EQ(lua.text("tolua.type(hint:getBoundPageScrollBox())"), "TQPageScrollBox");
-    const std::pair<const char*, std::string> errors[] = {
+    expectErrors({
         {"hint:setBoundPageScrollBox(TQScrollBox:boxWithWidthHeight(1, 1))",
             argumentError("setBoundPageScrollBox", 2, "TQScrollBox", "TQPageScrollBox")},
         {"TQPageHint:hintWithType('x')", argumentError("hintWithType", 2, "string", "number")},
         {"box:canclePageSelectedFlag()", argumentError("canclePageSelectedFlag", 2, "[no object]", "number")},
         {"TQPageHint.getBoundPageScrollBox(nil)", selfError("getBoundPageScrollBox")},
-    };
-    for (const auto& [call, message] : errors)
-        EXPECT_EQ(lua.error(call), message) << call;
+    });
 }
 
 TEST_F(ScriptScrollBoxTest, ASliderHasNoFunctionsAndPassesNoNodeTest)

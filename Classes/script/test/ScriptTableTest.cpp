@@ -18,18 +18,13 @@ class ScriptTableTest : public ScriptWidgetFixture {};
 TEST_F(ScriptTableTest, ATableIsAPlainNodeToTheScriptsAndItsCellsAreDragNodes)
 {
     lua.run("t = TQTable:table() c = TQTableCell:cell()");
-    const struct {
-        const char* expression;
-        const char* value;
-    } reads[] = {
+    expectTexts({
         {"t.setDragEnabled", "nil"},
         {"t.luaSetSelectorOnDragBegin", "nil"},
         {"t.setFrameVisibled", "nil"},
         {"t.setTag ~= nil", "true"},
         {"c.setDragEnabled ~= nil", "true"},
-    };
-    for (const auto& r : reads)
-        EXPECT_EQ(lua.text(r.expression), r.value) << r.expression;
+    });
     EXPECT_EQ(lua.error("TQDragNode.setDragEnabled(t, true)"),
               argumentError("setDragEnabled", 1, "TQTable", "TQDragNode"));
 }
@@ -43,10 +38,7 @@ TEST_F(ScriptTableTest, TheGridAndItsCellsOutsideItAnswerNil)
     // The size comes first: (height, row) and (width, column).
     EXPECT_EQ(table->getHeightForRow(1), 40u);
     EXPECT_EQ(table->getWidthForColumn(2), 50u);
-    const struct {
-        const char* expression;
-        const char* value;
-    } reads[] = {
+    expectTexts({
         {"t:getNumberOfRows() .. 'x' .. t:getNumberOfColumns()", "2x3"},
         {"t:getHeightForRow(0) .. ',' .. t:getHeightForRow(1) .. ',' .. t:getHeightForRow(2)", "30,40,0"},
         {"t:getWidthForColumn(2) .. ',' .. t:getWidthForColumn(0)", "50,0"},
@@ -58,21 +50,17 @@ TEST_F(ScriptTableTest, TheGridAndItsCellsOutsideItAnswerNil)
         {"t:cellForRowAndColumn(0, 3)", "nil"},
         {"t:cellForRowAndColumn(4294967295, 4294967295)", "nil"},
         {"TQTableCell:cell():boundForTable()", "nil"},
-    };
-    for (const auto& r : reads)
-        EXPECT_EQ(lua.text(r.expression), r.value) << r.expression;
+    });
     lua.run("cell = TQTableCell:cell() cell:setRowIndex(4) cell:setColumnIndex(7)");
     EXPECT_EQ(lua.text("cell:getRowIndex() .. ',' .. cell:getColumnIndex()"), "4,7");
 
-    const std::pair<const char*, std::string> errors[] = {
+    expectErrors({
         {"t:setNumberOfRows('many')", argumentError("setNumberOfRows", 2, "string", "number")},
         {"t:setHeightForRow(30)", argumentError("setHeightForRow", 3, "[no object]", "number")},
         {"t:cellForRowAndColumn(0)", argumentError("cellForRowAndColumn", 3, "[no object]", "number")},
         {"TQTable.reflashData(nil)", selfError("reflashData")},
         {"TQTableCell.getRowIndex(nil)", selfError("getRowIndex")},
-    };
-    for (const auto& [call, message] : errors)
-        EXPECT_EQ(lua.error(call), message) << call;
+    });
 }
 
 TEST_F(ScriptTableTest, TheTableBoxFindsItsPagesAndIgnoresOthers)
@@ -82,18 +70,13 @@ TEST_F(ScriptTableTest, TheTableBoxFindsItsPagesAndIgnoresOthers)
             " for i = 1, 3 do box:addTable(tables[i]) end");
     auto* box = lua.object<TQTableBox>("box");
     ASSERT_NE(box, nullptr);
-    const struct {
-        const char* expression;
-        const char* value;
-    } reads[] = {
+    expectTexts({
         {"rawequal(box:getTableByIndex(0), tables[1])", "true"},
         {"rawequal(box:getTableByIndex(2), tables[3])", "true"},
         {"box:getTableByIndex(3)", "nil"},
         {"box:getTableByIndex(4294967295)", "nil"},
         {"box:getPageCount()", "3"},
-    };
-    for (const auto& r : reads)
-        EXPECT_EQ(lua.text(r.expression), r.value) << r.expression;
+    });
     for (const char* index : {"3", "4294967295"}) {
         lua.run(std::string("box:removeTableByIndex(") + index + ")");
         EXPECT_EQ(box->getPageCount(), 3u) << index;
@@ -104,11 +87,9 @@ TEST_F(ScriptTableTest, TheTableBoxFindsItsPagesAndIgnoresOthers)
     EXPECT_EQ(box->getPageCount(), 1u);
     lua.run("box:removeAllTables()");
     EXPECT_EQ(box->getPageCount(), 0u);
-    const std::pair<const char*, std::string> errors[] = {
+    expectErrors({
         {"box:addTable(TQNode:node())", argumentError("addTable", 2, "TQNode", "TQTable")},
         {"box:getTableByIndex()", argumentError("getTableByIndex", 2, "[no object]", "number")},
         {"TQTableBox.removeAllTables(nil)", selfError("removeAllTables")},
-    };
-    for (const auto& [call, message] : errors)
-        EXPECT_EQ(lua.error(call), message) << call;
+    });
 }

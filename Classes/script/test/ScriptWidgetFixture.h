@@ -4,6 +4,8 @@
 #pragma once
 
 #include "AutoreleasePool.h"
+#include "DrawRecorder.h"
+#include "FrameCapture.h"
 #include "HeadlessDirector.h"
 #include "LuaHandlerRegistry.h"
 #include "ScriptFixture.h"
@@ -11,7 +13,12 @@
 #include "WindowSkins.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <tuple>
+
+// A drawn colour as (r, g, b, a).
+using QuadColour = std::tuple<int, int, int, int>;
 
 class ScriptWidgetFixture : public ScriptFixture {
 protected:
@@ -35,6 +42,18 @@ protected:
         roots.writeResource("kernal/9Atlas0.txt", "left = 10\nright = 10\ntop = 10\nbottom = 10\n");
         director.runScene(TQEngine::TQBaseScene::scene());
         lua.run("ui = TQBaseScene:getRunningScene():getUINode()");
+    }
+
+    // The colours of the textured quads the next frame draws.
+    std::set<QuadColour> drawnColours(const FrameCapture& capture)
+    {
+        director.step();
+        std::set<QuadColour> colours;
+        for (const DrawCommand& command : capture.recorder().commands())
+            if (command.kind == DrawCommand::TexturedQuad)
+                for (const Color4B& c : command.colors)
+                    colours.insert({c.r, c.g, c.b, c.a});
+        return colours;
     }
 
     int handlers() { return LuaHandlerRegistry::liveCount(engine.luaState()); }
