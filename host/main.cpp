@@ -4,6 +4,7 @@
 #include "AndroidStartup.h"
 #include "Application.h"
 #include "AudioMgr.h"
+#include "DemoBusy.h"
 #include "DemoFigures.h"
 #include "DemoLayer.h"
 #include "DemoLists.h"
@@ -67,6 +68,9 @@ public:
         engineSafeRetain(m_scroll);
         m_figures = DemoFigures::create(scene);
         engineSafeRetain(m_figures);
+        // Over everything, near the end of a run: the busy overlay with its text and spinner.
+        if ((m_busy = DemoBusy::create()))
+            scene->addChild(m_busy);
         director->runWithScene(scene);
         return true;
     }
@@ -81,6 +85,7 @@ public:
     const DemoScroll* scroll() const { return m_scroll; }
     const DemoFigures* figures() const { return m_figures; }
     const DemoMotion* motion() const { return m_motion; }
+    const DemoBusy* busy() const { return m_busy; }
 
 private:
     DemoLayer* m_layer = nullptr;
@@ -88,6 +93,7 @@ private:
     DemoScroll* m_scroll = nullptr;
     DemoFigures* m_figures = nullptr;
     DemoMotion* m_motion = nullptr;
+    DemoBusy* m_busy = nullptr;
 };
 
 void deliver(const HostOptions::InputStep& step, float contentScale)
@@ -197,6 +203,8 @@ int main(int argc, char** argv)
         std::printf("host: figures: %s\n", figures->summary().c_str());
     if (const DemoMotion* motion = application.motion())
         std::printf("host: motion: %s\n", motion->summary().c_str());
+    if (const DemoBusy* busy = application.busy())
+        std::printf("host: busy overlay: %s\n", busy->summary().c_str());
     int status = 0;
     if (!options.screenshot().empty()) {
         // The last drawn frame, as the window showed it.

@@ -3,12 +3,12 @@
 
 #include "Director.h"
 #include "UiMetrics.h"
-#include "Quad.h"
 #include "Scheduler.h"
 #include "ScriptEngine.h"
 #include "TQDetectLogObject.h"
 #include "TQDraw.h"
 #include "TQFontTTF.h"
+#include "TQGlyphCopies.h"
 #include "TQNinePatchFrame.h"
 #include "TQPoint9Atlas.h"
 #include "TQTile.h"
@@ -266,13 +266,6 @@ void TQButton::setButton9AtlasType(unsigned char type, bool background)
 
 // Stroke and shadow
 
-TQFontTTF* TQButton::newTitleCopy() const
-{
-    TQFontTTF* copy = TQFontTTF::newFontTTF(m_titleText, m_fontName, m_titleGlyphs->getFontSize(), -uiScaleFactor(), 0);
-    engineSafeRetain(copy);
-    return copy;
-}
-
 Point TQButton::centredGlyphOrigin() const
 {
     Size button = getContentSizeInPixels();
@@ -288,46 +281,14 @@ void TQButton::setDoubleRenderWithColor(const Color4B& color)
         rebuildStrokeAtlas();
         return;
     }
-    // One pixel off each diagonal.
-    static const Point kOffsets[4] = {Point(1, 1), Point(1, -1), Point(-1, 1), Point(-1, -1)};
-    if (m_copies.size() == 1)
-        clearStroke();
-    Point origin = centredGlyphOrigin();
-    if (m_copies.empty()) {
-        for (const Point& offset : kOffsets) {
-            TQFontTTF* copy = newTitleCopy();
-            if (!copy)
-                continue;
-            copy->updateFontColor(color);
-            copy->setDrawOffset(origin + offset);
-            m_copies.push_back(copy);
-        }
-        return;
-    }
-    for (size_t i = 0; i < m_copies.size(); ++i) {
-        m_copies[i]->updateFontQuads(m_titleText, color);
-        m_copies[i]->setDrawOffset(origin + kOffsets[i % 4]);
-    }
+    m_copies.outline(m_titleText, m_fontName, m_titleGlyphs->getFontSize(), color, centredGlyphOrigin());
 }
 
 void TQButton::setProjection(const Color4B& color)
 {
     m_shadowColor = color;
-    if (!m_titleGlyphs)
-        return;
-    if (m_copies.size() == 4)
-        clearStroke();
-    if (m_copies.empty()) {
-        if (TQFontTTF* copy = newTitleCopy()) {
-            copy->updateFontColor(color);
-            m_copies.push_back(copy);
-        }
-    } else {
-        for (TQFontTTF* copy : m_copies)
-            copy->updateFontQuads(m_titleText, color);
-    }
-    if (!m_copies.empty())
-        m_copies[0]->setDrawOffset(centredGlyphOrigin() + Point(0, -1));
+    if (m_titleGlyphs)
+        m_copies.shadow(m_titleText, m_fontName, m_titleGlyphs->getFontSize(), color, centredGlyphOrigin());
 }
 
 void TQButton::reapplyStrokeOrShadow()
@@ -338,42 +299,17 @@ void TQButton::reapplyStrokeOrShadow()
         setProjection(m_shadowColor);
 }
 
-void TQButton::clearStroke()
-{
-    for (TQFontTTF* copy : m_copies)
-        copy->release();
-    m_copies.clear();
-}
+void TQButton::clearStroke() { m_copies.clear(); }
 
 void TQButton::rebuildStrokeAtlas()
 {
     if (!m_titleTile || !m_titleTexture || m_strokeColor.a == 0)
         return;
     engineClear(m_strokeAtlas);
-    auto* atlas = new TextureAtlas();
-    if (!atlas->initWithTexture(m_titleTexture, 9)) {
-        atlas->release();
-        return;
-    }
-    m_strokeAtlas = atlas;
     Size button = getContentSizeInPixels();
     Size texture = m_titleTexture->getContentSizeInPixels();
-    float ox = (button.width - texture.width) / 2;
-    float oy = (button.height - texture.height) / 2;
-    float maxS = m_titleTexture->getMaxS();
-    float maxT = m_titleTexture->getMaxT();
-    // Each copy moves its lower edge by (a, a) and its upper edge by (b, b).
-    static const Point kEdgeShifts[4] = {Point(-2, 0), Point(2, 0), Point(0, -2), Point(0, 2)};
-    for (const Point& shift : kEdgeShifts) {
-        float a = shift.x;
-        float b = shift.y;
-        Quad quad;
-        quad.bl = {Vertex3F(ox + a, oy + a), m_strokeColor, Tex2F(0, maxT)};
-        quad.br = {Vertex3F(ox + a + texture.width, oy + a), m_strokeColor, Tex2F(maxS, maxT)};
-        quad.tl = {Vertex3F(ox + b, oy + b + texture.height), m_strokeColor, Tex2F(0, 0)};
-        quad.tr = {Vertex3F(ox + b + texture.width, oy + b + texture.height), m_strokeColor, Tex2F(maxS, 0)};
-        m_strokeAtlas->insertQuad(quad, m_strokeAtlas->getTotalQuads());
-    }
+    Point centred((button.width - texture.width) / 2, (button.height - texture.height) / 2);
+    m_strokeAtlas = TQGlyphCopies::newOutlineAtlas(m_titleTexture, centred, m_strokeColor);
 }
 
 // Layout and drawing
@@ -423,8 +359,7 @@ void TQButton::draw()
     }
     if (m_titleGlyphs) {
         if (m_titleColor.a != 0) {
-            for (TQFontTTF* copy : m_copies)
-                copy->draw();
+            m_copies.draw();
             m_titleGlyphs->draw();
         }
     } else if (m_titleTile) {

@@ -4,10 +4,9 @@
 #pragma once
 
 #include "NodeCallbackAction.h"
+#include "TQGlyphCopies.h"
 #include "TQHandlerSlot.h"
 #include "TQNode.h"
-
-#include <vector>
 
 class Texture;
 class TextureAtlas;
@@ -132,7 +131,6 @@ private:
     // Where the title glyphs sit centred in the button, in pixels.
     Point centredGlyphOrigin() const;
     void reapplyStrokeOrShadow();
-    TQFontTTF* newTitleCopy() const;
     void rebuildStrokeAtlas();
 
     bool m_isEffect = true;
@@ -161,7 +159,7 @@ private:
     // The system-font title's texture, held by the title tile.
     Texture* m_titleTexture = nullptr;
     TQFontTTF* m_titleGlyphs = nullptr;
-    std::vector<TQFontTTF*> m_copies;
+    TQGlyphCopies m_copies;
 };
 
 } // namespace TQEngine

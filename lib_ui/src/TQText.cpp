@@ -2,7 +2,6 @@
 #include "TQText.h"
 
 #include "Director.h"
-#include "GLView.h"
 #include "SaturatingCast.h"
 #include "TQButton.h"
 #include "TQDraw.h"
@@ -395,12 +394,8 @@ bool TQText::agreeToInput(bool taking)
 bool TQText::attachWithIME()
 {
     const bool attached = IMEDelegate::attachWithIME();
-    GLView* view = Director::sharedDirector()->getOpenGLView();
-    if (attached && view) {
-        view->setKeyboardType(m_keyboardType);
-        view->setReturnKeyType(m_returnKeyType);
-        view->setIMEKeyboardState(true);
-    }
+    if (attached)
+        showKeyboard(m_keyboardType, m_returnKeyType);
     return attached;
 }
 
@@ -408,9 +403,8 @@ bool TQText::detachWithIME()
 {
     m_inputting = false;
     const bool detached = IMEDelegate::detachWithIME();
-    GLView* view = Director::sharedDirector()->getOpenGLView();
-    if (detached && view)
-        view->setIMEKeyboardState(false);
+    if (detached)
+        hideKeyboard();
     return detached;
 }
 

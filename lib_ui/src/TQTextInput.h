@@ -1,5 +1,9 @@
-// The keyboard lock and the character count that the rich text and the text field share.
+// The keyboard lock, the character count and the keyboard on the window, which the rich text and the text field
+// share.
 #pragma once
+
+#include "TQKeyboardType.h"
+#include "TQReturnKeyType.h"
 
 namespace TQEngine {
 
@@ -11,5 +15,9 @@ extern bool s_can_detach_input;
 // 11110xxx 4, 111110xx 5, 0xFC and 0xFE 6, any other byte 1); a character cut short by the terminator ends the
 // count. 0 for null.
 unsigned int _calcCharCount(const char* text);
+
+// The window's keyboard of the kinds shown, or hidden; nothing without a window.
+void showKeyboard(TQKeyboardType type, TQReturnKeyType returnKey);
+void hideKeyboard();
 
 } // namespace TQEngine

@@ -1,6 +1,6 @@
 // The host's window-stack demo as `make demo` drives it: a click on the pushed window's first button and a drag
-// of its coin, held at the last frame; beneath the window, the scrolling demo and the figures. The host runs a
-// Java VM, so this runs in the normal build only.
+// of its coin, held at the last frame; beneath the window, the scrolling demo and the figures; over it, the busy
+// overlay. The host runs a Java VM, so this runs in the normal build only.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -38,4 +38,6 @@ TEST(HostStackDemo, TheDemoInputClicksAButtonAndHoldsTheDraggedCoinAboveTheWindo
     EXPECT_NE(std::string::npos,
               output.find("figures: skeleton walk, armature attack facing left, sparks flying, video playing"))
         << output;
+    // Near the end, the busy overlay lies over everything with its text and spinner.
+    EXPECT_NE(std::string::npos, output.find("busy overlay: showing, text \"Waiting for the server\"")) << output;
 }

@@ -3,6 +3,7 @@
 // through the draw recorder.
 #include "DrawRecorder.h"
 #include "FrameCapture.h"
+#include "GlyphQuads.h"
 #include "HeadlessDirector.h"
 #include "RecordingScriptEngine.h"
 #include "Scene.h"
@@ -401,33 +402,6 @@ TEST_F(TQButtonTest, TheButtonOutlivesAClickThatRemovesItsOwner)
     EXPECT_EQ(1, calls(clickHandler));
     EXPECT_EQ(0u, scene->getChildrenCount());
 }
-
-// Glyph quads of the last frame by corner colour, and the offsets of each colour's first quad from the title's.
-struct GlyphQuads {
-    explicit GlyphQuads(const DrawRecorder& recorder)
-    {
-        for (const DrawCommand& command : recorder.commands())
-            if (command.kind == DrawCommand::TexturedQuad)
-                byColor[key(command.colors.at(0))].push_back(command);
-    }
-    static unsigned key(const Color4B& c) { return (c.r << 24) | (c.g << 16) | (c.b << 8) | c.a; }
-    size_t count(const Color4B& c) const
-    {
-        auto found = byColor.find(key(c));
-        return found == byColor.end() ? 0 : found->second.size();
-    }
-    // The bottom-left corners of every glyph quad in the colour, relative to the title's first quad.
-    std::multiset<std::pair<float, float>> offsets(const Color4B& c, size_t titleLength) const
-    {
-        std::multiset<std::pair<float, float>> result;
-        const Point title = byColor.at(key(kWhite)).at(0).points.at(1);
-        const std::vector<DrawCommand>& quads = byColor.at(key(c));
-        for (size_t i = 0; i < quads.size(); i += titleLength)
-            result.insert({quads[i].points.at(1).x - title.x, quads[i].points.at(1).y - title.y});
-        return result;
-    }
-    std::map<unsigned, std::vector<DrawCommand>> byColor;
-};
 
 TEST_F(TQButtonTest, StrokeAndShadowReplaceEachOtherAndSurviveANewTitle)
 {
