@@ -209,7 +209,8 @@ std::vector<ExpectedEntry> build()
         {"image", "imageWithFile", "imageWithFile", "setImage", "setImage", "setFlipX", "setFlipY", "setTransparency",
             "imageWithFile", "setImage"},
         0));
-    e.push_back(cls("TQLabel", 6));
+    e.push_back(cls("TQLabel",
+        {"labelWithStringFont", "setText", "getText", "setColor", "setDoubleRenderWithColor", "setProjection"}, 0));
     e.push_back(cls("TQListBox",
         {"boxWithWidthHeight", "addItem", "setFrameWithFile", "insertItemAtIndex", "removeItem", "removeItemAtIndex",
             "removeItemAtTag", "removeAllItems", "setSelectItem", "itemCount", "getItems", "getSelectedItem",

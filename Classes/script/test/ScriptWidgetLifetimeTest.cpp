@@ -27,6 +27,7 @@ const Widget kWidgets[] = {
     {"TQDragNode", "TQDragNode:node()", "setFrameVisibled", "true",
         {"luaSetSelectorOnDragBegin", "luaSetSelectorOnDragEnd"}},
     {"TQImage", "TQImage:image()", "setFlipX", "true", {}},
+    {"TQLabel", "TQLabel:labelWithStringFont('Go', 'ArialRoundedMTBold', 12)", "setText", "'Bag'", {}},
     {"TQRadioButton", "TQRadioButton:button()", "setSelect", "true", {"luaSetSelectorOnClicked"}},
     {"TQRadioGroup", "TQRadioGroup:group()", "setSelectIndex", "0", {"luaSetSelectorOnEvent"}},
     {"TQScrollBox", "TQScrollBox:boxWithWidthHeight(100, 50)", "setRelocate", "true", {"luaSetScroll"}},
