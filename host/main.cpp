@@ -7,6 +7,7 @@
 #include "DemoFigures.h"
 #include "DemoLayer.h"
 #include "DemoLists.h"
+#include "DemoMap.h"
 #include "DemoMotion.h"
 #include "DemoPicture.h"
 #include "DemoScroll.h"
@@ -57,6 +58,9 @@ public:
         // The spinner, and a coin an action node moves.
         if ((m_motion = DemoMotion::create()))
             scene->addChild(m_motion);
+        // A map character walking round the blocked cells of a small map.
+        if ((m_map = DemoMap::create()))
+            scene->addChild(m_map);
         m_layer = DemoLayer::create();
         scene->addChild(m_layer);
         // Buttons click with their sound from here on.
@@ -81,6 +85,7 @@ public:
     const DemoScroll* scroll() const { return m_scroll; }
     const DemoFigures* figures() const { return m_figures; }
     const DemoMotion* motion() const { return m_motion; }
+    const DemoMap* map() const { return m_map; }
 
 private:
     DemoLayer* m_layer = nullptr;
@@ -88,6 +93,7 @@ private:
     DemoScroll* m_scroll = nullptr;
     DemoFigures* m_figures = nullptr;
     DemoMotion* m_motion = nullptr;
+    DemoMap* m_map = nullptr;
 };
 
 void deliver(const HostOptions::InputStep& step, float contentScale)
@@ -197,6 +203,8 @@ int main(int argc, char** argv)
         std::printf("host: figures: %s\n", figures->summary().c_str());
     if (const DemoMotion* motion = application.motion())
         std::printf("host: motion: %s\n", motion->summary().c_str());
+    if (const DemoMap* map = application.map())
+        std::printf("host: map: %s\n", map->summary().c_str());
     int status = 0;
     if (!options.screenshot().empty()) {
         // The last drawn frame, as the window showed it.

@@ -38,4 +38,7 @@ TEST(HostStackDemo, TheDemoInputClicksAButtonAndHoldsTheDraggedCoinAboveTheWindo
     EXPECT_NE(std::string::npos,
               output.find("figures: skeleton walk, armature attack facing left, sparks flying, video playing"))
         << output;
+    // At the top, the map's walker has gone up into the first row round the wall and walks on in step.
+    EXPECT_NE(std::string::npos, output.find("map: walker at (160, 20) in cell (6, 0), walking; its layers on frame 2 of 4"))
+        << output;
 }
