@@ -3,6 +3,7 @@
 
 #include "Autoreleased.h"
 #include "DemoLayout.h"
+#include "SaturatingCast.h"
 #include "TQDraw.h"
 #include "TQMainScene.h"
 #include "TQRole.h"
@@ -68,8 +69,10 @@ void DemoMap::draw()
     const Size cell = m_map->getCellSize();
     const Size map = m_map->getMapSize();
     const float height = m_map->getSceneSize().height;
-    for (int y = 0; y < static_cast<int>(map.height); ++y)
-        for (int x = 0; x < static_cast<int>(map.width); ++x) {
+    const int rows = saturatingCast<int>(map.height);
+    const int columns = saturatingCast<int>(map.width);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
             // Map rows count down from the top edge.
             const Rect tile(x * cell.width + 1, height - (y + 1) * cell.height + 1, cell.width - 2, cell.height - 2);
             TQDraw::drawRecttangle(tile, m_map->isPassMaskCell(x, y) ? Color4B(110, 110, 120, 255)
@@ -83,8 +86,8 @@ std::string DemoMap::summary() const
     const Point cell = m_walker->cellOfPos(at);
     char line[160];
     std::snprintf(line, sizeof line, "walker at (%g, %g) in cell (%d, %d), %s; its layers on frame %u of %u",
-                  static_cast<double>(at.x), static_cast<double>(at.y), static_cast<int>(cell.x),
-                  static_cast<int>(cell.y), m_walker->isMoving() ? "walking" : "arrived",
+                  static_cast<double>(at.x), static_cast<double>(at.y), saturatingCast<int>(cell.x),
+                  saturatingCast<int>(cell.y), m_walker->isMoving() ? "walking" : "arrived",
                   m_walker->getCurrentFrameIndex(), m_walker->getFramesCount());
     return line;
 }
