@@ -8,6 +8,7 @@
 #include "DemoFigures.h"
 #include "DemoLayer.h"
 #include "DemoLists.h"
+#include "DemoMap.h"
 #include "DemoMotion.h"
 #include "DemoPicture.h"
 #include "DemoScroll.h"
@@ -58,6 +59,9 @@ public:
         // The spinner, and a coin an action node moves.
         if ((m_motion = DemoMotion::create()))
             scene->addChild(m_motion);
+        // A map character walking round the blocked cells of a small map.
+        if ((m_map = DemoMap::create()))
+            scene->addChild(m_map);
         m_layer = DemoLayer::create();
         scene->addChild(m_layer);
         // Buttons click with their sound from here on.
@@ -86,6 +90,7 @@ public:
     const DemoFigures* figures() const { return m_figures; }
     const DemoMotion* motion() const { return m_motion; }
     const DemoBusy* busy() const { return m_busy; }
+    const DemoMap* map() const { return m_map; }
 
 private:
     DemoLayer* m_layer = nullptr;
@@ -94,6 +99,7 @@ private:
     DemoFigures* m_figures = nullptr;
     DemoMotion* m_motion = nullptr;
     DemoBusy* m_busy = nullptr;
+    DemoMap* m_map = nullptr;
 };
 
 void deliver(const HostOptions::InputStep& step, float contentScale)
@@ -205,6 +211,8 @@ int main(int argc, char** argv)
         std::printf("host: motion: %s\n", motion->summary().c_str());
     if (const DemoBusy* busy = application.busy())
         std::printf("host: busy overlay: %s\n", busy->summary().c_str());
+    if (const DemoMap* map = application.map())
+        std::printf("host: map: %s\n", map->summary().c_str());
     int status = 0;
     if (!options.screenshot().empty()) {
         // The last drawn frame, as the window showed it.

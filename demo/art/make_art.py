@@ -3,7 +3,7 @@
 window skins (close and back buttons, the window frame, the title bar), the scroll box's sliders and page
 dots, the 24 digit fonts, the progress-bar pieces, a sprite sheet with a rotated and a trimmed frame, and the pictures
 of the figure demo (the walking skeleton, the knight armature's sheet, the video's still), the multi-page tabs with their
-badge and the radio button's pictures, and the busy spinner's frame animation."""
+badge and the radio button's pictures, the busy spinner's frame animation, and the map demo's walker in two layers."""
 import math
 import plistlib
 import sys
@@ -374,6 +374,48 @@ def busy_spinner():
     (folder / "58010.plist").write_bytes(plistlib.dumps(group, fmt=plistlib.FMT_XML))
 
 
+# The map demo's walker: frame animations 1 (the body) and 2 (its cap) of group 60001, laid over each other as
+# the layers of one map character.
+ROLE_FRAMES, ROLE_WIDTH, ROLE_HEIGHT = 4, 24, 32
+
+
+def role_layers(x, y):
+    """Row 0: four 24x32 body frames, the legs swinging; row 1: the cap, bobbing with the stride."""
+    layer, fy = divmod(y, ROLE_HEIGHT)
+    frame, fx = divmod(x, ROLE_WIDTH)
+    bob = frame % 2
+    if layer == 1:
+        if 6 <= fx < 18 and 2 + bob <= fy < 6 + bob:
+            return (210, 40, 40, 255)
+        if 15 <= fx < 21 and 5 + bob <= fy < 7 + bob:
+            return (150, 20, 20, 255)
+        return (0, 0, 0, 0)
+    head = disc(12, 8 + bob, 5.5, fx, fy)
+    if head:
+        return (250, 210, 170, int(255 * head))
+    if 7 <= fx < 17 and 14 + bob <= fy < 24:
+        return (60, 150, 90, 255)
+    swing = (-3, 0, 3, 0)[frame]
+    for leg, side in ((9, 1), (13, -1)):
+        lx = leg + side * swing
+        if lx <= fx < lx + 3 and 24 <= fy < 32:
+            return (70, 60, 120, 255)
+    return (0, 0, 0, 0)
+
+
+def map_role():
+    """The walker's group file and picture in the folder's property-list form."""
+    folder = RES / "common" / "animation"
+    write_png(folder / "60001.png", ROLE_FRAMES * ROLE_WIDTH, 2 * ROLE_HEIGHT, role_layers)
+    animations = {}
+    for layer in (1, 2):
+        frames = [{"rect": "{{%d,%d},{%d,%d}}" % (i * ROLE_WIDTH, (layer - 1) * ROLE_HEIGHT, ROLE_WIDTH, ROLE_HEIGHT)}
+                  for i in range(ROLE_FRAMES)]
+        animations[str(layer)] = {"picture": "60001.png", "frameDuration": 0.125, "useFrameRect": True,
+                                  "frames": frames}
+    (folder / "60001.plist").write_bytes(plistlib.dumps({"animations": animations}, fmt=plistlib.FMT_XML))
+
+
 if __name__ == "__main__":
     write_png(RES / "img" / "hero.png", 48, 48, hero)
     write_png(RES / "img" / "coin.png", 32, 32, coin)
@@ -394,3 +436,4 @@ if __name__ == "__main__":
     write_figure_art()
     write_list_art()
     busy_spinner()
+    map_role()

@@ -40,4 +40,7 @@ TEST(HostStackDemo, TheDemoInputClicksAButtonAndHoldsTheDraggedCoinAboveTheWindo
         << output;
     // Near the end, the busy overlay lies over everything with its text and spinner.
     EXPECT_NE(std::string::npos, output.find("busy overlay: showing, text \"Waiting for the server\"")) << output;
+    // At the top, the map's walker has gone up into the first row round the wall and walks on in step.
+    EXPECT_NE(std::string::npos, output.find("map: walker at (160, 20) in cell (6, 0), walking; its layers on frame 2 of 4"))
+        << output;
 }
