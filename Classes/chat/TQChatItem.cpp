@@ -77,16 +77,10 @@ void TQChatItem::setAlignment(unsigned char alignment)
     if (alignment == m_alignment && m_panel)
         return;
     m_alignment = alignment;
-    if (m_panel) {
-        m_panel->removeFromParentAndCleanup(true);
-        m_panel = nullptr;
-    }
-    m_panel = TQButton::button();
-    if (!m_panel)
+    if (!renewButton(m_panel))
         return;
     m_panel->setButton9AtlasType(alignment ? kOwnSkin : kOtherSkin, true);
     m_panel->setIsTouchEnabled(false);
-    addChild(m_panel);
 }
 
 void TQChatItem::setPanelIsVoice(const char* title, EngineObject* target, NodeCallbackSelector selector)
@@ -103,16 +97,22 @@ void TQChatItem::setPanelIsVoice(const char* title, EngineObject* target, NodeCa
 
 void TQChatItem::setIcon(const char* header)
 {
-    if (m_nameButton) {
-        m_nameButton->removeFromParentAndCleanup(true);
-        m_nameButton = nullptr;
-    }
-    m_nameButton = TQButton::button();
-    if (!m_nameButton)
+    if (!renewButton(m_nameButton))
         return;
     m_nameButton->setTitle(header, kFontName, static_cast<float>(Global::fontSizeMake(10)), kWhite);
     m_nameButton->setSelectorOnButtonClicked(this, nodeCallbackSelector(&TQChatItem::onIconClicked));
-    addChild(m_nameButton);
+}
+
+TQButton* TQChatItem::renewButton(TQButton*& slot)
+{
+    if (slot) {
+        slot->removeFromParentAndCleanup(true);
+        slot = nullptr;
+    }
+    slot = TQButton::button();
+    if (slot)
+        addChild(slot);
+    return slot;
 }
 
 void TQChatItem::setText(TQText* text)

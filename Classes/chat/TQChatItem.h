@@ -62,6 +62,9 @@ public:
     TQButton* getPanel() const { return m_panel; }
 
 private:
+    // Takes the button in the slot off the item and puts a new one there, a child of the item; null when none can
+    // be made.
+    TQButton* renewButton(TQButton*& slot);
     // The callback's selector on its target with this item; nothing without both.
     void report(EngineObject* target, NodeCallbackSelector selector);
 
