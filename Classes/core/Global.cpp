@@ -1,4 +1,4 @@
-// Global's time, number, store, connection and Lua hand-over operations, and the block writer of files.
+// Global's time, number, store, connection, node, markup and Lua hand-over operations, and the file writer.
 #include "Global.h"
 
 #include "ArmatureDataManager.h"
@@ -19,11 +19,13 @@
 #include "TQInputStream.h"
 #include "TQOutputStream.h"
 #include "TQPath.h"
+#include "TQUtf8.h"
 #include "TextureCache.h"
 #include "UserInfoSnapshot.h"
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
@@ -261,6 +263,59 @@ TQEngine::TQNode* Global::getNodeByID(const char* path, TQEngine::TQNode* start)
         node = node->getChildByTag(static_cast<int>(piece.second));
     }
     return dynamic_cast<TQEngine::TQNode*>(node);
+}
+
+const char* Global::getPureStr(const char* text, int* count)
+{
+    enum class Mode { Normal, AfterHash, InGroup };
+    std::string longest;
+    std::string line;
+    const auto endLine = [&longest, &line] {
+        if (line.size() > longest.size())
+            longest = line;
+        line.clear();
+    };
+    const size_t size = text ? std::strlen(text) : 0;
+    Mode mode = Mode::Normal;
+    for (size_t at = 0; at < size;) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte == '*') {
+            at = std::min(size, at + 3);
+            continue;
+        }
+        if (byte == '_') {
+            endLine();
+            ++at;
+            continue;
+        }
+        if (byte == '#') {
+            line += '#';
+            mode = Mode::AfterHash;
+            ++at;
+            continue;
+        }
+        if (mode == Mode::AfterHash) {
+            mode = byte == '(' ? Mode::InGroup : Mode::Normal;
+            if (mode == Mode::InGroup) {
+                ++at;
+                continue;
+            }
+        }
+        if (mode == Mode::InGroup) {
+            if (byte == ')') {
+                mode = Mode::Normal;
+                if (count)
+                    ++*count;
+            }
+            ++at;
+            continue;
+        }
+        const size_t length = std::min(TQUtf8::leadLength(byte), size - at);
+        line.append(text + at, length);
+        at += length;
+    }
+    endLine();
+    return TQString::stringWithTQString(TQString(longest))->getData();
 }
 
 void Global::updateToClearMemory(bool flag, const char*, float)

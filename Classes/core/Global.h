@@ -79,6 +79,12 @@ public:
     // path's "-"-separated pieces, each read as a decimal number (0 without digits, held to the int range).
     // Null for a null path, a missing child, no running scene, or a node reached that is no widget.
     static TQEngine::TQNode* getNodeByID(const char* path, TQEngine::TQNode* start);
+    // The plain form of the marked-up text's longest "_"-line, for measuring it: colour codes ("*" and the two
+    // bytes after it) left out, "#" kept and a group "#(...)" after it left out, each group's ")" counted in
+    // *count when count is not null. A "_" ends a line wherever it stands, also inside a group. Of lines of
+    // equal byte length the earlier wins. The answer is an autoreleased string's text, valid for the frame; a
+    // null text gives "".
+    static const char* getPureStr(const char* text, int* count);
 
     // With flag set, drops the frame-animation groups no animation uses, the armature runtime's unused display
     // sheets, then the sprite frames and then the textures that nobody but their cache holds; the text and the

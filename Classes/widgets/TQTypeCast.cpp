@@ -2,8 +2,13 @@
 #include "TQTypeCast.h"
 
 #include "EngineLog.h"
+#include "TQButton.h"
+#include "TQDragNode.h"
+#include "TQEdit.h"
 #include "TQImage.h"
+#include "TQMultiPage.h"
 #include "TQRuntimeClass.h"
+#include "TQWindow.h"
 
 namespace TQEngine {
 
@@ -23,5 +28,21 @@ void TQTypeCast::reportWrongClass(const TQNode* node, const TQRuntimeClass* reco
 }
 
 TQImage* TQTypeCast::castNodeToImage(TQNode* node) { return castNode<TQImage>(node, &TQImage::classTQImage); }
+
+TQWindow* TQTypeCast::castNodeToWindow(TQNode* node) { return castNode<TQWindow>(node, &TQWindow::classTQWindow); }
+
+TQDragNode* TQTypeCast::castNodeToDragNode(TQNode* node)
+{
+    return castNode<TQDragNode>(node, &TQDragNode::classTQDragNode);
+}
+
+TQButton* TQTypeCast::castNodeToButton(TQNode* node) { return castNode<TQButton>(node, &TQButton::classTQButton); }
+
+TQMultiPage* TQTypeCast::castNodeToMultiPage(TQNode* node)
+{
+    return castNode<TQMultiPage>(node, &TQMultiPage::classTQMultiPage);
+}
+
+TQEdit* TQTypeCast::castNodeToEdit(TQNode* node) { return castNode<TQEdit>(node, &TQEdit::classTQEdit); }
 
 } // namespace TQEngine

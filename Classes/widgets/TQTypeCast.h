@@ -5,7 +5,12 @@
 
 namespace TQEngine {
 
+class TQButton;
+class TQDragNode;
+class TQEdit;
 class TQImage;
+class TQMultiPage;
+class TQWindow;
 
 // Static operations only. A cast tests the node's runtime class first and reports a node that fails it with its
 // tag path; the answer is the node's typed down-cast either way, so a class whose record names another base
@@ -15,6 +20,11 @@ public:
     TQTypeCast() = delete;
 
     static TQImage* castNodeToImage(TQNode* node);
+    static TQWindow* castNodeToWindow(TQNode* node);
+    static TQDragNode* castNodeToDragNode(TQNode* node);
+    static TQButton* castNodeToButton(TQNode* node);
+    static TQMultiPage* castNodeToMultiPage(TQNode* node);
+    static TQEdit* castNodeToEdit(TQNode* node);
 
 private:
     // Null for null; otherwise the record test, then the typed down-cast.

@@ -1,4 +1,4 @@
-// The checked down-cast to an image: null, an image, and a node of another class with its report.
+// The checked down-casts: null, a node of the class, and a node of another class with its report.
 #include "TQTypeCast.h"
 
 #include "EngineLog.h"
@@ -6,9 +6,18 @@
 #include "PoolDrainingTest.h"
 #include "TQBaseScene.h"
 #include "TQButton.h"
+#include "TQDragNode.h"
+#include "TQEdit.h"
 #include "TQImage.h"
+#include "TQLabel.h"
+#include "TQMultiPage.h"
+#include "TQWindow.h"
+#include "WindowSkins.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 using namespace TQEngine;
 
@@ -40,6 +49,43 @@ TEST_F(TypeCast, AButtonIsNoImageAndIsReportedWithItsTagPath)
     EngineLog::clearRecent();
     EXPECT_EQ(TQTypeCast::castNodeToImage(button), nullptr);
     EXPECT_TRUE(EngineLog::contains("TQTypeCast: the node 5-8 is no TQImage"));
+}
+
+TEST_F(TypeCast, EachCastGivesItsClassBackAndRefusesAnotherWithItsTagPath)
+{
+    WindowSkins skins;
+    TQBaseScene* scene = TQBaseScene::scene();
+    director.runScene(scene);
+    struct Case {
+        const char* className;
+        std::function<TQNode*()> make;
+        std::function<TQNode*(TQNode*)> cast;
+    };
+    const Case cases[] = {
+        {"TQWindow", [] { return TQWindow::window(); }, [](TQNode* n) { return TQTypeCast::castNodeToWindow(n); }},
+        {"TQDragNode", [] { return TQDragNode::node(); }, [](TQNode* n) { return TQTypeCast::castNodeToDragNode(n); }},
+        {"TQButton", [] { return TQButton::button(); }, [](TQNode* n) { return TQTypeCast::castNodeToButton(n); }},
+        {"TQMultiPage", [] { return TQMultiPage::pageWithType(EnumMultiPageTypeLarge); },
+         [](TQNode* n) { return TQTypeCast::castNodeToMultiPage(n); }},
+        {"TQEdit", [] { return TQEdit::edit(); }, [](TQNode* n) { return TQTypeCast::castNodeToEdit(n); }},
+    };
+    TQNode* holder = TQNode::node();
+    holder->setTag(3);
+    scene->getUINode()->addChild(holder);
+    TQLabel* other = TQLabel::labelWithStringFont("x", "ArialRoundedMTBold", 12);
+    other->setTag(9);
+    holder->addChild(other);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        TQNode* node = c.make();
+        ASSERT_NE(node, nullptr);
+        EngineLog::clearRecent();
+        EXPECT_EQ(c.cast(node), node);
+        EXPECT_EQ(c.cast(nullptr), nullptr);
+        EXPECT_FALSE(EngineLog::contains("TQTypeCast"));
+        EXPECT_EQ(c.cast(other), nullptr);
+        EXPECT_TRUE(EngineLog::contains(std::string("TQTypeCast: the node 3-9 is no ") + c.className));
+    }
 }
 
 } // namespace
