@@ -1,4 +1,5 @@
-// The checked down-cast to an image: null, an image, and a node of another class with its report.
+// The checked down-cast to an image: null, an image, and a node of another class with its report and its
+// message box.
 #include "TQTypeCast.h"
 
 #include "EngineLog.h"
@@ -7,6 +8,10 @@
 #include "TQBaseScene.h"
 #include "TQButton.h"
 #include "TQImage.h"
+#include "TQLabel.h"
+#include "TQMessageBox.h"
+#include "TQTextBox.h"
+#include "WidgetArt.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +45,29 @@ TEST_F(TypeCast, AButtonIsNoImageAndIsReportedWithItsTagPath)
     EngineLog::clearRecent();
     EXPECT_EQ(TQTypeCast::castNodeToImage(button), nullptr);
     EXPECT_TRUE(EngineLog::contains("TQTypeCast: the node 5-8 is no TQImage"));
+}
+
+TEST_F(TypeCast, AWrongCastShowsOneMessageBoxWithTheTagPathAndANullCastShowsNone)
+{
+    TempResourceRoots roots;
+    widgetart::writePictures(roots, widgetart::messageBoxPictures());
+    TQBaseScene* scene = TQBaseScene::scene();
+    director.runScene(scene);
+    TQLabel* label = TQLabel::labelWithStringFont("seven", "ArialRoundedMTBold", 14);
+    label->setTag(7);
+    scene->getUINode()->addChild(label);
+
+    EXPECT_EQ(TQTypeCast::castNodeToImage(nullptr), nullptr);
+    EXPECT_TRUE(TQMessageBox::m_allMessgeBox.empty());
+    EXPECT_EQ(TQTypeCast::castNodeToImage(label), nullptr);
+    ASSERT_EQ(TQMessageBox::m_allMessgeBox.size(), 1u);
+    TQMessageBox* box = TQMessageBox::m_allMessgeBox.front();
+    EXPECT_EQ(box->getParent(), scene->getUINode());
+    const char* shown = nullptr;
+    for (EngineObject* child : box->getChildren()->data())
+        if (auto* text = dynamic_cast<TQTextBox*>(child))
+            shown = text->getText();
+    EXPECT_STREQ(shown, "*067");
 }
 
 } // namespace
