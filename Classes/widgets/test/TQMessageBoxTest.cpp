@@ -2,6 +2,7 @@
 // class-wide list and closing every box, and the failures that leave nothing behind.
 #include "TQMessageBox.h"
 
+#include "AutoreleasePool.h"
 #include "Director.h"
 #include "HeadlessDirector.h"
 #include "PoolDrainingTest.h"
@@ -234,6 +235,7 @@ TEST_F(MessageBoxTest, AButtonClosesTheBoxAndReportsItselfAndItsTag)
 {
     TQMessageBox* box = shownBox(EnumShowMessageType_YESNOCANCEL);
     ASSERT_NE(box, nullptr);
+    box->retain();
     SceneNode* cancel = box->getChildByTag(ID_CANCEL);
     cancel->retain();
     tapAt(world(box, cancel->getPosition()));
@@ -242,6 +244,7 @@ TEST_F(MessageBoxTest, AButtonClosesTheBoxAndReportsItselfAndItsTag)
     EXPECT_EQ(handlerCalls(), std::vector<std::string>{sureCall(ID_CANCEL)});
     EXPECT_TRUE(TQMessageBox::m_allMessgeBox.empty());
     cancel->release();
+    box->release();
 }
 
 TEST_F(MessageBoxTest, RemoveAllClosesEveryBoxFromItsOwnParentWithoutAnyCall)
@@ -310,23 +313,31 @@ TEST_F(MessageBoxTest, MissingButtonPicturesLeaveTheirButtonAndTheOnesAfterOut)
     }
 }
 
-TEST_F(MessageBoxTest, ASureHandlerMayCloseEveryBoxOrReplaceTheScene)
+TEST_F(MessageBoxTest, ASureHandlerMayCloseEveryBoxOrReplaceTheSceneAlsoOutsideATouch)
 {
-    for (bool replaceScene : {false, true}) {
-        SCOPED_TRACE(replaceScene);
+    enum Mode { kRemoveAllOnTap, kReplaceSceneOnTap, kRemoveAllOnDirectClick };
+    for (Mode mode : {kRemoveAllOnTap, kReplaceSceneOnTap, kRemoveAllOnDirectClick}) {
+        SCOPED_TRACE(mode);
         TQMessageBox* below = shownBox();
         TQMessageBox* top = shownBox(EnumShowMessageType_YESNO);
         ASSERT_TRUE(below && top);
         scripts.onHandler(sure, [&] {
-            if (replaceScene)
+            if (mode == kReplaceSceneOnTap)
                 director.director()->replaceScene(TQBaseScene::scene());
             else
                 TQMessageBox::removeAllMessageBox();
         });
-        tapAt(world(top, top->getChildByTag(ID_YES)->getPosition()));
+        // Only the UI node holds the boxes and their buttons now.
+        AutoreleasePool::shared().drain();
+        if (mode == kRemoveAllOnDirectClick)
+            top->onClickedMessageBox(top->getChildByTag(ID_YES));
+        else
+            tapAt(world(top, top->getChildByTag(ID_YES)->getPosition()));
         director.step(2);
         EXPECT_TRUE(TQMessageBox::m_allMessgeBox.empty());
         EXPECT_EQ(scripts.countCalls(sureCall(ID_YES)), 1);
+        EXPECT_EQ(clicks->nodes.size(), 1u);
+        clicks->nodes.clear();
         scripts.onHandler(sure, nullptr);
         scripts.clearCalls();
         scene = TQBaseScene::getRunningScene();
