@@ -57,24 +57,21 @@ bool TQVerbatimDisplayNode::stopVerbatim()
     return wasStopped;
 }
 
-size_t TQVerbatimDisplayNode::wordStep() const
+namespace {
+size_t wordStep(std::string_view text, size_t position)
 {
-    const std::string& text = *m_fullText;
-    const size_t length = static_cast<size_t>(m_length);
-    const size_t space = text.find(' ', m_position);
-    size_t step = space < length ? space - m_position + 1 : length - m_position;
-    while (m_position + step + 1 < length && text[m_position + step] == ' ')
+    const size_t space = text.find(' ', position);
+    size_t step = space != std::string_view::npos ? space - position + 1 : text.size() - position;
+    while (position + step + 1 < text.size() && text[position + step] == ' ')
         ++step;
     return step;
 }
 
-size_t TQVerbatimDisplayNode::characterStep() const
+size_t characterStep(std::string_view text, size_t position)
 {
-    const std::string& text = *m_fullText;
-    const size_t length = static_cast<size_t>(m_length);
-    const size_t left = length - m_position;
+    const size_t left = text.size() - position;
     size_t step = 0;
-    switch (static_cast<unsigned char>(text[m_position])) {
+    switch (static_cast<unsigned char>(text[position])) {
     case '_':
         step = 1;
         break;
@@ -82,8 +79,8 @@ size_t TQVerbatimDisplayNode::characterStep() const
         step = std::min<size_t>(3, left);
         break;
     case '#': {
-        const size_t close = text.find(')', m_position);
-        step = close < length ? close - m_position + 1 : left;
+        const size_t close = text.find(')', position);
+        step = close != std::string_view::npos ? close - position + 1 : left;
         break;
     }
     default:
@@ -91,11 +88,19 @@ size_t TQVerbatimDisplayNode::characterStep() const
     }
     // The character after the markup shows with it, unless it is markup of its own or the text ends.
     if (step < left) {
-        const auto next = static_cast<unsigned char>(text[m_position + step]);
+        const auto next = static_cast<unsigned char>(text[position + step]);
         if (!isMarkup(next))
             step += TQUtf8::leadLength(next);
     }
     return std::min(step, left);
+}
+} // namespace
+
+size_t TQVerbatimDisplayNode::stepLength(std::string_view text, size_t position, bool words)
+{
+    if (position >= text.size())
+        return 0;
+    return words ? wordStep(text, position) : characterStep(text, position);
 }
 
 void TQVerbatimDisplayNode::onTimmer(float)
@@ -109,6 +114,7 @@ void TQVerbatimDisplayNode::onTimmer(float)
     }
     const bool words = TQPath::getSingleton()->m_language.findNoCase("en") >= 0 &&
                        m_fullText->find(' ') != std::string::npos;
-    m_position += static_cast<unsigned int>(words ? wordStep() : characterStep());
+    const std::string_view shown(m_fullText->data(), static_cast<size_t>(m_length));
+    m_position += static_cast<unsigned int>(stepLength(shown, m_position, words));
     setText(m_fullText->substr(0, m_position).c_str(), kOpaqueWhite);
 }

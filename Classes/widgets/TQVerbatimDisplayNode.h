@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Keeps the text box's runtime-class record.
 class TQVerbatimDisplayNode : public TQEngine::TQTextBox {
@@ -37,10 +38,12 @@ public:
     // No reveal runs.
     bool getIsStopped() const { return m_stopped; }
 
+    // The bytes the step at the position reveals: at least one inside the text, never past its end, 0 at the end.
+    // Words: through the next space and the spaces after it; characters: one UTF-8 character, with the markup
+    // before it ("_", "*" and two digits, "#" through ")").
+    static size_t stepLength(std::string_view text, size_t position, bool words);
+
 private:
-    // The bytes the next step reveals, never past the end of the text.
-    size_t wordStep() const;
-    size_t characterStep() const;
 
     std::optional<std::string> m_fullText;
     unsigned int m_position = 0;
