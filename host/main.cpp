@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "AudioMgr.h"
 #include "DemoBusy.h"
+#include "DemoDialogs.h"
 #include "DemoFigures.h"
 #include "DemoLayer.h"
 #include "DemoLists.h"
@@ -68,6 +69,9 @@ public:
         engineSafeRetain(m_scroll);
         m_figures = DemoFigures::create(scene);
         engineSafeRetain(m_figures);
+        // A notice, a line of dialogue, a guide over the window's first button, then a message box.
+        if ((m_dialogs = DemoDialogs::create(scene)))
+            scene->addChild(m_dialogs);
         // Over everything, near the end of a run: the busy overlay with its text and spinner.
         if ((m_busy = DemoBusy::create()))
             scene->addChild(m_busy);
@@ -86,6 +90,7 @@ public:
     const DemoFigures* figures() const { return m_figures; }
     const DemoMotion* motion() const { return m_motion; }
     const DemoBusy* busy() const { return m_busy; }
+    const DemoDialogs* dialogs() const { return m_dialogs; }
 
 private:
     DemoLayer* m_layer = nullptr;
@@ -94,6 +99,7 @@ private:
     DemoFigures* m_figures = nullptr;
     DemoMotion* m_motion = nullptr;
     DemoBusy* m_busy = nullptr;
+    DemoDialogs* m_dialogs = nullptr;
 };
 
 void deliver(const HostOptions::InputStep& step, float contentScale)
@@ -205,6 +211,8 @@ int main(int argc, char** argv)
         std::printf("host: motion: %s\n", motion->summary().c_str());
     if (const DemoBusy* busy = application.busy())
         std::printf("host: busy overlay: %s\n", busy->summary().c_str());
+    if (const DemoDialogs* dialogs = application.dialogs())
+        std::printf("host: dialogues: %s\n", dialogs->summary().c_str());
     int status = 0;
     if (!options.screenshot().empty()) {
         // The last drawn frame, as the window showed it.
