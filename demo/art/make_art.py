@@ -378,11 +378,16 @@ def busy_spinner():
 BOX_WIDTH, BOX_HEIGHT = 614, 373
 
 
+def rounded(x, y, width, height, radius):
+    """Coverage of a rectangle with rounded corners at pixel (x, y), and the pixel's distance from its edge."""
+    cx, cy = min(x, width - 1 - x), min(y, height - 1 - y)
+    cover = disc(radius, radius, radius, cx, cy) if cx < radius and cy < radius else 1.0
+    return cover, min(cx, cy)
+
+
 def box_panel(x, y):
     """The message box's panel: a rounded gold rim around a deep blue pane that lightens towards the top."""
-    cx, cy = min(x, BOX_WIDTH - 1 - x), min(y, BOX_HEIGHT - 1 - y)
-    cover = disc(14, 14, 14, cx, cy) if cx < 14 and cy < 14 else 1.0
-    edge = min(cx, cy)
+    cover, edge = rounded(x, y, BOX_WIDTH, BOX_HEIGHT, 14)
     if edge < 3:
         return (240, 200, 110, int(255 * cover))
     if edge < 9:
@@ -394,9 +399,8 @@ def box_panel(x, y):
 def box_button(colour):
     """A 120x52 rounded button of the colour, lighter in its upper half."""
     def pixel(x, y):
-        cx, cy = min(x, 119 - x), min(y, 51 - y)
-        cover = disc(12, 12, 12, cx, cy) if cx < 12 and cy < 12 else 1.0
-        if min(cx, cy) < 3:
+        cover, edge = rounded(x, y, 120, 52, 12)
+        if edge < 3:
             return (235, 225, 200, int(255 * cover))
         lift = 30 if y < 26 else 0
         return tuple(min(255, c + lift) for c in colour) + (int(255 * cover),)
@@ -450,9 +454,8 @@ def portrait(x, y):
 
 def bubble_frame(x, y):
     """The 24x24 speech-bubble skin: a gold rim around a dark translucent pane."""
-    cx, cy = min(x, 23 - x), min(y, 23 - y)
-    cover = disc(8, 8, 8, cx, cy) if cx < 8 and cy < 8 else 1.0
-    if min(cx, cy) < 2:
+    cover, edge = rounded(x, y, 24, 24, 8)
+    if edge < 2:
         return (235, 195, 100, int(255 * cover))
     return (28, 34, 62, int(225 * cover))
 

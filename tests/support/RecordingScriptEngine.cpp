@@ -36,6 +36,15 @@ int RecordingScriptEngine::countCalls(const std::string& prefix) const
                                           [&](const std::string& c) { return c.compare(0, prefix.size(), prefix) == 0; }));
 }
 
+std::vector<std::string> RecordingScriptEngine::handlerCalls() const
+{
+    std::vector<std::string> calls;
+    for (const std::string& call : m_calls)
+        if (call.rfind("callHandler", 0) == 0)
+            calls.push_back(call);
+    return calls;
+}
+
 int RecordingScriptEngine::record(const std::string& call)
 {
     m_calls.push_back(call);

@@ -26,6 +26,8 @@ public:
     // Each call as text, such as "callHandlerWithInt(3,7)" or "callGlobalFunction(luaMain)".
     const std::vector<std::string>& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
+    // The handler calls among them (no releases, no global calls).
+    std::vector<std::string> handlerCalls() const;
     // How many recorded calls start with the prefix.
     int countCalls(const std::string& prefix) const;
     // Runs the callback each time the Lua global of that name is called, after recording the call, as the

@@ -91,14 +91,7 @@ struct MessageBoxTest : PoolDrainingTest {
     }
 
     // The handler calls made, without the releases of the boxes that went.
-    std::vector<std::string> handlerCalls() const
-    {
-        std::vector<std::string> calls;
-        for (const std::string& call : scripts.calls())
-            if (call.rfind("callHandler", 0) == 0)
-                calls.push_back(call);
-        return calls;
-    }
+    std::vector<std::string> handlerCalls() const { return scripts.handlerCalls(); }
 
     std::string sureCall(int tag) const
     {
