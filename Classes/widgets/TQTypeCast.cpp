@@ -6,6 +6,7 @@
 #include "TQDragNode.h"
 #include "TQEdit.h"
 #include "TQImage.h"
+#include "TQMessageBox.h"
 #include "TQMultiPage.h"
 #include "TQRuntimeClass.h"
 #include "TQWindow.h"
@@ -24,7 +25,9 @@ T* TQTypeCast::castNode(TQNode* node, const TQRuntimeClass* record)
 
 void TQTypeCast::reportWrongClass(const TQNode* node, const TQRuntimeClass* record)
 {
-    EngineLog::log("TQTypeCast: the node %s is no %s", TQNode::getUIlist(node).getData(), record->m_name);
+    const TQString path = TQNode::getUIlist(node);
+    EngineLog::log("TQTypeCast: the node %s is no %s", path.getData(), record->m_name);
+    TQMessageBox::newMessageBox(path.getData(), EnumShowMessageType_OK, nullptr);
 }
 
 TQImage* TQTypeCast::castNodeToImage(TQNode* node) { return castNode<TQImage>(node, &TQImage::classTQImage); }

@@ -12,8 +12,8 @@ class TQImage;
 class TQMultiPage;
 class TQWindow;
 
-// Static operations only. A cast tests the node's runtime class first and reports a node that fails it with its
-// tag path; the answer is the node's typed down-cast either way, so a class whose record names another base
+// Static operations only. A cast tests the node's runtime class first and reports a node that fails it with a
+// message box showing its tag path; the answer is the node's typed down-cast either way, so a class whose record names another base
 // still comes back as what it is.
 class TQTypeCast {
 public:

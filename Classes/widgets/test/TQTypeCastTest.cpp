@@ -1,4 +1,5 @@
-// The checked down-casts: null, a node of the class, and a node of another class with its report.
+// The checked down-casts: null, a node of the class, and a node of another class with its report and its
+// message box.
 #include "TQTypeCast.h"
 
 #include "EngineLog.h"
@@ -13,6 +14,9 @@
 #include "TQMultiPage.h"
 #include "TQWindow.h"
 #include "WindowSkins.h"
+#include "TQMessageBox.h"
+#include "TQTextBox.h"
+#include "WidgetArt.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +90,29 @@ TEST_F(TypeCast, EachCastGivesItsClassBackAndRefusesAnotherWithItsTagPath)
         EXPECT_EQ(c.cast(other), nullptr);
         EXPECT_TRUE(EngineLog::contains(std::string("TQTypeCast: the node 3-9 is no ") + c.className));
     }
+}
+
+TEST_F(TypeCast, AWrongCastShowsOneMessageBoxWithTheTagPathAndANullCastShowsNone)
+{
+    TempResourceRoots roots;
+    widgetart::writePictures(roots, widgetart::messageBoxPictures());
+    TQBaseScene* scene = TQBaseScene::scene();
+    director.runScene(scene);
+    TQLabel* label = TQLabel::labelWithStringFont("seven", "ArialRoundedMTBold", 14);
+    label->setTag(7);
+    scene->getUINode()->addChild(label);
+
+    EXPECT_EQ(TQTypeCast::castNodeToImage(nullptr), nullptr);
+    EXPECT_TRUE(TQMessageBox::m_allMessgeBox.empty());
+    EXPECT_EQ(TQTypeCast::castNodeToImage(label), nullptr);
+    ASSERT_EQ(TQMessageBox::m_allMessgeBox.size(), 1u);
+    TQMessageBox* box = TQMessageBox::m_allMessgeBox.front();
+    EXPECT_EQ(box->getParent(), scene->getUINode());
+    const char* shown = nullptr;
+    for (EngineObject* child : box->getChildren()->data())
+        if (auto* text = dynamic_cast<TQTextBox*>(child))
+            shown = text->getText();
+    EXPECT_STREQ(shown, "*067");
 }
 
 } // namespace
