@@ -361,10 +361,10 @@ void Global::saveImageContent(const char* imageFile, const char* text, const cha
     if (!image)
         return;
     scene->getUINode()->addChild(image, getMaxInt());
-    const Point s = uiScale();
     TQEngine::TQTextBox* box = TQEngine::TQTextBox::boxWithWidthHeightFont(
-        saturatingCast<unsigned int>(image->getContentSize().width), saturatingCast<unsigned int>(s.y * 65 * 750 / 640),
-        kDefaultFontName, static_cast<float>(saturatingCast<int>(engineScale() * 22 * s.y)));
+        saturatingCast<unsigned int>(image->getContentSize().width),
+        saturatingCast<unsigned int>(uiScale().y * 65 * 750 / 640), kDefaultFontName,
+        static_cast<float>(fontSizeMake(22)));
     if (box) {
         // A caption: the text is laid as it stands, in white, by no markup parser.
         box->setText(text, Color4B(255, 255, 255, 255));

@@ -97,10 +97,11 @@ public:
     // the store directory. Nothing for a null or empty name or without a running game scene; the scene is
     // left as it was.
     static void saveScreenshot(const char* file);
-    // The image with the text laid on it in white (the default font at 22 points, one 65-unit line high),
-    // drawn with the running game scene below it and saved as a PNG of the image's pixel size under the
-    // output name (RenderTexture's rules). Nothing unless a game scene runs, the image loads and both names
-    // are non-empty; an empty text is allowed. The scene keeps nothing of it.
+    // The image with the text laid on it as it stands, in white (the default font at fontSizeMake(22), in a
+    // box of the image's width and 65 design units high), drawn with the running game scene below it and
+    // saved as a PNG of the image's pixel size under the output name (RenderTexture's rules). Nothing unless
+    // a game scene runs, the image loads and both names are non-empty; an empty text is allowed. The scene
+    // keeps nothing of it.
     static void saveImageContent(const char* imageFile, const char* text, const char* outputFile);
     // True at the first byte that is neither an ASCII digit nor an ASCII letter; false for null or empty.
     static bool isExistSpecialCharacters(const char* text);
