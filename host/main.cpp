@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "AudioMgr.h"
 #include "DemoBusy.h"
+#include "DemoDialogs.h"
 #include "DemoFigures.h"
 #include "DemoLayer.h"
 #include "DemoLists.h"
@@ -72,6 +73,9 @@ public:
         engineSafeRetain(m_scroll);
         m_figures = DemoFigures::create(scene);
         engineSafeRetain(m_figures);
+        // A notice, a line of dialogue, a guide over the window's first button, then a message box.
+        if ((m_dialogs = DemoDialogs::create(scene)))
+            scene->addChild(m_dialogs);
         // Over everything, near the end of a run: the busy overlay with its text and spinner.
         if ((m_busy = DemoBusy::create()))
             scene->addChild(m_busy);
@@ -91,6 +95,7 @@ public:
     const DemoMotion* motion() const { return m_motion; }
     const DemoBusy* busy() const { return m_busy; }
     const DemoMap* map() const { return m_map; }
+    const DemoDialogs* dialogs() const { return m_dialogs; }
 
 private:
     DemoLayer* m_layer = nullptr;
@@ -100,6 +105,7 @@ private:
     DemoMotion* m_motion = nullptr;
     DemoBusy* m_busy = nullptr;
     DemoMap* m_map = nullptr;
+    DemoDialogs* m_dialogs = nullptr;
 };
 
 void deliver(const HostOptions::InputStep& step, float contentScale)
@@ -213,6 +219,8 @@ int main(int argc, char** argv)
         std::printf("host: busy overlay: %s\n", busy->summary().c_str());
     if (const DemoMap* map = application.map())
         std::printf("host: map: %s\n", map->summary().c_str());
+    if (const DemoDialogs* dialogs = application.dialogs())
+        std::printf("host: dialogues: %s\n", dialogs->summary().c_str());
     int status = 0;
     if (!options.screenshot().empty()) {
         // The last drawn frame, as the window showed it.
