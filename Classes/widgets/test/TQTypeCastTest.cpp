@@ -152,7 +152,7 @@ TEST_F(TypeCast, AWrongCastShowsOneMessageBoxWithTheTagPathAndANullCastShowsNone
     EXPECT_STREQ(shown, "*067");
 }
 
-// A node of the class after the node's own init: the kind tests and the casts look at the class alone, so no
+// A node of the class after its no-argument init: the kind tests and the casts look at the class alone, so no
 // class needs its pictures or data here.
 template <class T>
 TQNode* bareNode()
@@ -234,7 +234,7 @@ const NodeClass kNodeClasses[] = {
 const std::set<std::string> kClassesElsewhere = {"AFKNode", "QteWnd"};
 
 struct Cast {
-    const char* target;
+    const char* name; // the target class
     TQNode* (*cast)(TQNode*);
 };
 
@@ -265,23 +265,20 @@ const Cast kCasts[] = {
     {"TQSpine", [](TQNode* n) -> TQNode* { return TQTypeCast::castNodeToSpine(n); }},
 };
 
-const NodeClass& nodeClass(const std::string& name)
+// The entry of the name asked for; a name the table lacks fails the test.
+template <class Entry, size_t N>
+const Entry& byName(const Entry (&table)[N], const std::string& name)
 {
-    for (const NodeClass& c : kNodeClasses)
-        if (name == c.name)
-            return c;
-    ADD_FAILURE() << "no class " << name;
-    return kNodeClasses[0];
+    for (const Entry& entry : table)
+        if (name == entry.name)
+            return entry;
+    ADD_FAILURE() << "no entry " << name;
+    return table[0];
 }
 
-const Cast& castTo(const std::string& target)
-{
-    for (const Cast& c : kCasts)
-        if (target == c.target)
-            return c;
-    ADD_FAILURE() << "no cast to " << target;
-    return kCasts[0];
-}
+const NodeClass& nodeClass(const std::string& name) { return byName(kNodeClasses, name); }
+
+const Cast& castTo(const std::string& target) { return byName(kCasts, target); }
 
 // The record a class answers: its own, or for a class without one the record it borrows.
 const char* answeredRecord(const std::string& name)
@@ -375,7 +372,7 @@ std::vector<Row> castMatrix()
 {
     std::vector<Row> rows;
     for (const Cast& c : kCasts)
-        rows.push_back({c.target, c.target, true, 0});
+        rows.push_back({c.name, c.name, true, 0});
     const Row named[] = {
         {nullptr, "TQButton", false, 0},
         {"TQListBox", "TQScrollBox", true, 0},
@@ -392,7 +389,7 @@ std::vector<Row> castMatrix()
     rows.insert(rows.end(), std::begin(named), std::end(named));
     for (const char* overlay : {"TQActivityIndicator", "TQSlideNode"})
         for (const Cast& c : kCasts)
-            rows.push_back({overlay, c.target, false, 1});
+            rows.push_back({overlay, c.name, false, 1});
     return rows;
 }
 
