@@ -102,7 +102,8 @@ void PlatformManager::platformPay(int number, int second, const char* first, con
     PaymentReport(number, getChannel().toStdString(), order, order).send();
 #else
     // No store means no purchase: a failed channel look-up must never turn into a report the client made up.
-    EngineLog::log("PlatformManager::platformPay: the channel %s has no store; nothing was bought", getChannel().getData());
+    EngineLog::log("PlatformManager::platformPay: the channel %s has no store; nothing was bought",
+        getChannel().getData());
 #endif
 }
 

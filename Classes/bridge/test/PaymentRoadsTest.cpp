@@ -58,7 +58,8 @@ TEST_F(PaymentRoadsTest, AResultWhileConnectedIsSentOnceAtTheNextFrameWithTheBus
 
     // Kept on the calling thread, before the frame: a kill now loses nothing.
     ASSERT_EQ(fixture.storeFiles(), Names{"pay_7-1"});
-    EXPECT_EQ(fixture.readStoreFile("pay_7-1"), PaymentFixture::keptReport(5, "qel_android", "order-1", "receipt-\xC3\xA9"));
+    EXPECT_EQ(fixture.readStoreFile("pay_7-1"),
+        PaymentFixture::keptReport(5, "qel_android", "order-1", "receipt-\xC3\xA9"));
     struct stat info {};
     ASSERT_EQ(::stat((fixture.storeDir() + "pay_7-1").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "the report is the player's alone";

@@ -25,7 +25,8 @@ extern "C" {
 JNIEXPORT void JNICALL Java_com_qel_platform_PlatformManager_onLoginGame(JNIEnv* env, jclass, jstring username,
     jstring password)
 {
-    PlatformRunLogin::creatNewRun(JavaBridge::jstringToString(env, username), JavaBridge::jstringToString(env, password));
+    PlatformRunLogin::creatNewRun(JavaBridge::jstringToString(env, username),
+        JavaBridge::jstringToString(env, password));
 }
 
 JNIEXPORT void JNICALL Java_com_qel_platform_PlatformManager_onPayment(JNIEnv* env, jclass, jint number,
