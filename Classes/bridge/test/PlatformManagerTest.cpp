@@ -7,6 +7,7 @@
 #include "EngineLog.h"
 #include "Global.h"
 #include "HeadlessDirector.h"
+#include "PoolDrainingTest.h"
 #include "RecordingScriptEngine.h"
 #include "TQInputStream.h"
 #include "TQOutputStream.h"
@@ -18,6 +19,9 @@
 #include <vector>
 
 namespace {
+// Drains what the marker reads left to the autorelease pool.
+class PlatformManagerTest : public PoolDrainingTest {};
+
 int markerIn(const TempResourceRoots& roots, const std::string& event)
 {
     const std::string path = roots.storeDir() + event;
@@ -25,7 +29,7 @@ int markerIn(const TempResourceRoots& roots, const std::string& event)
     return stream ? stream->readInt() : -1;
 }
 
-TEST(PlatformManagerTest, ANewManagerHasEmptyTextsTheOnceFlagAndTheDefaultChannel)
+TEST_F(PlatformManagerTest, ANewManagerHasEmptyTextsTheOnceFlagAndTheDefaultChannel)
 {
     EngineLog::setEcho(false);
     PlatformManager* manager = PlatformManager::getSingleton();
@@ -46,7 +50,7 @@ TEST(PlatformManagerTest, ANewManagerHasEmptyTextsTheOnceFlagAndTheDefaultChanne
     EXPECT_TRUE(PlatformManager::getSingleton()->getOnceAction());
 }
 
-TEST(PlatformManagerTest, AnAnalyticsEventIsMarkedEvenWhenTheAndroidMethodCannotBeFound)
+TEST_F(PlatformManagerTest, AnAnalyticsEventIsMarkedEvenWhenTheAndroidMethodCannotBeFound)
 {
     EngineLog::setEcho(false);
     TempResourceRoots roots;
@@ -57,7 +61,7 @@ TEST(PlatformManagerTest, AnAnalyticsEventIsMarkedEvenWhenTheAndroidMethodCannot
     EXPECT_EQ(markerIn(roots, "../outside"), -1);
 }
 
-TEST(PlatformManagerTest, TheLoginIsStoredAndPlatformLoginCalledInTheSameDrain)
+TEST_F(PlatformManagerTest, TheLoginIsStoredAndPlatformLoginCalledInTheSameDrain)
 {
     HeadlessDirector director;
     director.runScene();
@@ -81,7 +85,7 @@ TEST(PlatformManagerTest, TheLoginIsStoredAndPlatformLoginCalledInTheSameDrain)
     EXPECT_EQ(scripts.countCalls("callGlobalFunction(platformLogin)"), 2);
 }
 
-TEST(PlatformManagerTest, ALoginBeforeTheScriptsStartWaitsAcrossFramesStoringNothing)
+TEST_F(PlatformManagerTest, ALoginBeforeTheScriptsStartWaitsAcrossFramesStoringNothing)
 {
     HeadlessDirector director;
     director.runScene();
@@ -99,7 +103,7 @@ TEST(PlatformManagerTest, ALoginBeforeTheScriptsStartWaitsAcrossFramesStoringNot
     EXPECT_EQ(scripts.calls(), std::vector<std::string>{"callGlobalFunction(platformLogin)"});
 }
 
-TEST(PlatformManagerTest, BackLoginCallsTheLuaGlobalOnceAtTheNextFrame)
+TEST_F(PlatformManagerTest, BackLoginCallsTheLuaGlobalOnceAtTheNextFrame)
 {
     HeadlessDirector director;
     director.runScene();

@@ -8,6 +8,7 @@
 #include "KillTestRunner.h"
 #include "ParamName.h"
 #include "PaymentFixture.h"
+#include "PoolDrainingTest.h"
 #include "TQInputStream.h"
 #include "TQOutputStream.h"
 #include "TempDir.h"
@@ -46,7 +47,7 @@ void JNICALL recordPayment(JNIEnv* env, jclass, jint number, jstring first, jstr
     s_answers.onMainThread = s_answers.onMainThread || std::this_thread::get_id() == s_mainThread;
 }
 
-class PlatformManagerJvmTest : public ::testing::Test {
+class PlatformManagerJvmTest : public PoolDrainingTest {
 protected:
     void SetUp() override
     {
@@ -57,7 +58,11 @@ protected:
         s_mainThread = std::this_thread::get_id();
         JavaRecorder::clear();
     }
-    void TearDown() override { EXPECT_TRUE(TestJvm::jniWarnings().empty()); }
+    void TearDown() override
+    {
+        EXPECT_TRUE(TestJvm::jniWarnings().empty());
+        PoolDrainingTest::TearDown();
+    }
 
     PlatformManager* manager() { return PlatformManager::getSingleton(); }
 };
