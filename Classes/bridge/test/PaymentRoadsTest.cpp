@@ -227,7 +227,7 @@ TEST_F(PaymentRoadsTest, ResultsFromFourThreadsAtOnceEachGetAFileOfTheirOwnInThe
     }
 }
 
-TEST_F(PaymentRoadsTest, AReportTooLongForTheStreamIsNeitherKeptNorLeftHalfWritten)
+TEST_F(PaymentRoadsTest, AReportTheStoreCannotKeepIsRefusedWithALogLineAndNothingHalfWritten)
 {
     logIn(7);
     const std::string tooLong(70000, 'r');
@@ -235,5 +235,11 @@ TEST_F(PaymentRoadsTest, AReportTooLongForTheStreamIsNeitherKeptNorLeftHalfWritt
     fixture.frame();
     EXPECT_TRUE(fixture.storeFiles().empty());
     EXPECT_TRUE(EngineLog::contains("a payment report too long to keep was not written"));
+
+    // A store whose sequence has run out takes no new report rather than one it could never find again.
+    fixture.writeStoreFile("pay_8-9223372036854775807", PaymentFixture::keptReport(8, "shop", "last", "one"));
+    payFromAnotherThread(2, "order", "receipt");
+    EXPECT_EQ(fixture.storeFiles(), Names{"pay_8-9223372036854775807"});
+    EXPECT_TRUE(EngineLog::contains("the store holds no free sequence for a payment report"));
 }
 } // namespace
