@@ -17,8 +17,10 @@ DEMO_ARGS ?= --frames 80 --touch 36,began,467,507 --touch 38,ended,467,507 --tou
 deps:
 	@scripts/setup-deps.sh
 
+# The normal build also compiles and links the benchmarks, without running them, so a change that breaks one
+# fails `make test`.
 build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_BENCH=ON -DQEL_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build -j $(JOBS)
 
 build-asan: deps
@@ -78,8 +80,7 @@ demo: build
 
 # Benchmarks in a release build; each exits non-zero when one of its limits breaks. pixman is a benchmark-only
 # dependency (the renderer's yardstick). QEL_BENCH_IMPOSSIBLE_LIMITS=1 makes every limit unmeetable.
-bench:
-	@scripts/setup-deps.sh bench
+bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQEL_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <regex>
 #include <string>
@@ -65,11 +66,25 @@ public:
     // although the benchmark that makes it was selected (a figure the filter left out passes, said so).
     void checkAtMost(const char* label, const std::string& benchmark, double value, double limit)
     {
+        checkAtMost(label, {benchmark}, value, limit);
+    }
+
+    // The same for a figure made of several benchmarks' figures (a time against an anchor's time): it is
+    // missing by the filter's choice when the filter left out any of them.
+    void checkAtMost(const char* label, std::initializer_list<std::string> benchmarks, double value, double limit)
+    {
         if (std::isnan(value)) {
-            if (selected(benchmark))
-                fail(std::string(label) + ": no figure from " + benchmark);
+            std::string names;
+            std::string leftOut;
+            for (const std::string& benchmark : benchmarks) {
+                names += (names.empty() ? "" : ", ") + benchmark;
+                if (!selected(benchmark))
+                    leftOut += (leftOut.empty() ? "" : ", ") + benchmark;
+            }
+            if (leftOut.empty())
+                fail(std::string(label) + ": no figure from " + names);
             else
-                std::printf("%s: not measured, the filter left out %s\n", label, benchmark.c_str());
+                std::printf("%s: not measured, the filter left out %s\n", label, leftOut.c_str());
             return;
         }
         if (impossibleLimits()) {

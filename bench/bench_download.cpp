@@ -196,10 +196,10 @@ int main(int argc, char** argv)
     return RecordingReporter::runThenCheck(argc, argv, [](RecordingReporter& reporter) {
         const std::string curl = "BM_CurlCommand/iterations:" + std::to_string(kRuns) + "/manual_time";
         const std::string client = "BM_DownloadClient/iterations:" + std::to_string(kRuns) + "/manual_time";
-        reporter.checkAtMost("curl command bytes/s / client bytes/s", client,
+        reporter.checkAtMost("curl command bytes/s / client bytes/s", {client, curl},
                              reporter.counter(curl, "bytes/s") / reporter.counter(client, "bytes/s"), 1 / 0.9);
         reporter.checkAtMost("client peak memory / file size", client, reporter.counter(client, "peak / file"), 1.2);
-        reporter.checkAtMost("longest download frame / longest idle frame", client,
+        reporter.checkAtMost("longest download frame / longest idle frame", {client, curl},
                              reporter.counter(client, "longest frame us") / reporter.counter(curl, "longest frame us"),
                              10);
     });

@@ -3,6 +3,7 @@
 // is read once (a later request against the first).
 #include "AllocationCounter.h"
 #include "AutoreleasePool.h"
+#include "BestTimes.h"
 #include "FrameCapture.h"
 #include "HeadlessDirector.h"
 #include "RecordingReporter.h"
@@ -50,13 +51,20 @@ void purgePictures()
     AutoreleasePool::shared().drain();
 }
 
-// 1,000 images of 16x16 display units cut from one picture, in a grid on the window, plain or in one batch node.
+// A scene of the tiles picture, to which grids of images are added.
 struct ImageScene {
-    explicit ImageScene(bool batched)
+    ImageScene()
     {
         roots.writePng(kTiles, 64, 64, tilePixel);
         manualLoader();
-        Scene* scene = director.runScene();
+        scene = director.runScene();
+    }
+    ~ImageScene() { purgePictures(); }
+
+    // 1,000 images of 16x16 display units cut from the picture, in a grid on the window, plain or in one batch
+    // node; answers their parent.
+    TQNode* addImages(bool batched)
+    {
         TQNode* parent = batched ? TQImageBatchNode::newImageBatchNode(kTiles, kImages) : TQNode::node();
         scene->addChild(parent);
         arriveAll(director);
@@ -66,36 +74,53 @@ struct ImageScene {
             parent->addChild(image);
         }
         director.step();
+        return parent;
     }
-    ~ImageScene() { purgePictures(); }
 
     TempResourceRoots roots;
     HeadlessDirector director;
+    Scene* scene = nullptr;
 };
 
-// Argument 0: plain images; 1: the same images in one batch node.
+// The plain grid and the batched one in one scene, each drawn alone in its turn, round after round.
 void BM_FrameOfThousandImages(benchmark::State& state)
 {
-    ImageScene images(state.range(0) == 1);
+    enum { Plain, Batched };
+    constexpr int kFramesPerRound = 5;
+    ImageScene images;
+    TQNode* grids[] = {images.addImages(false), images.addImages(true)};
     FrameCapture capture;
-    images.director.step();
-    for (auto _ : state)
-        images.director.step();
-    state.counters["quads"] = static_cast<double>(capture.recorder().count(DrawCommand::TexturedQuad));
+    BestTimes best(2);
+    double quads[2] = {0, 0};
+    for (auto _ : state) {
+        for (int shown : {Plain, Batched}) {
+            grids[Plain]->setIsVisible(shown == Plain);
+            grids[Batched]->setIsVisible(shown == Batched);
+            images.director.step();
+            best.time(shown, [&] { images.director.step(kFramesPerRound); });
+            quads[shown] = static_cast<double>(capture.recorder().count(DrawCommand::TexturedQuad));
+        }
+    }
+    state.counters["plain_ms"] = best.best(Plain) * 1e3 / kFramesPerRound;
+    state.counters["batched_ms"] = best.best(Batched) * 1e3 / kFramesPerRound;
+    state.counters["plain_quads"] = quads[Plain];
+    state.counters["batched_quads"] = quads[Batched];
+    state.counters["batched/plain"] = best.ratio(Batched, Plain);
 }
-BENCHMARK(BM_FrameOfThousandImages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameOfThousandImages)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // The batch's steady frame on the software renderer alone (the recorder lists every quad it is handed).
 void BM_BatchFrameAllocations(benchmark::State& state)
 {
-    ImageScene images(true);
+    ImageScene images;
+    images.addImages(true);
     SoftwareRenderer::shared()->attachToDirector();
     images.director.step(3);
-    unsigned long long before = g_allocations.load();
+    unsigned long long before = AllocationCounter::total();
     for (auto _ : state)
         images.director.step();
     state.counters["allocations_per_frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(AllocationCounter::total() - before) / static_cast<double>(state.iterations());
     SoftwareRenderer::purgeShared();
 }
 BENCHMARK(BM_BatchFrameAllocations)->Unit(benchmark::kMillisecond);
@@ -186,19 +211,16 @@ BENCHMARK(BM_LaterSheetFrameRequest)->UseManualTime()->Unit(benchmark::kMicrosec
 
 int main(int argc, char** argv)
 {
-    return RecordingReporter::runThenCheck(argc, argv, [](const RecordingReporter& reporter) {
-        const double plain = reporter.time("BM_FrameOfThousandImages/0");
-        const double batched = reporter.time("BM_FrameOfThousandImages/1");
-        const double first = reporter.time("BM_FirstSheetFrameRequest/manual_time");
-        const double later = reporter.time("BM_LaterSheetFrameRequest/manual_time") / kLaterRequests;
-        int failed = 0;
-        failed |= RecordingReporter::checkLimit("batched frame / plain frame", batched / plain, 1.5);
-        failed |= RecordingReporter::checkLimit(
-            "allocations per batched frame",
-            reporter.counter("BM_BatchFrameAllocations", "allocations_per_frame"), 0);
-        failed |= RecordingReporter::checkLimit("later sheet request / first", later / first, 0.25);
-        failed |= RecordingReporter::checkLimit(
-            "sheet reads", reporter.counter("BM_LaterSheetFrameRequest/manual_time", "sheet_reads"), 1);
-        return failed;
+    return RecordingReporter::runThenCheck(argc, argv, [](RecordingReporter& reporter) {
+        const std::string frames = "BM_FrameOfThousandImages/iterations:60";
+        const std::string first = "BM_FirstSheetFrameRequest/manual_time";
+        const std::string later = "BM_LaterSheetFrameRequest/manual_time";
+        const std::string allocations = "BM_BatchFrameAllocations";
+        reporter.checkAtMost("batched frame / plain frame", frames, reporter.counter(frames, "batched/plain"), 1.5);
+        reporter.checkAtMost("allocations per batched frame", allocations,
+                             reporter.counter(allocations, "allocations_per_frame"), 0);
+        reporter.checkAtMost("later sheet request / first", {later, first},
+                             reporter.time(later) / kLaterRequests / reporter.time(first), 0.25);
+        reporter.checkAtMost("sheet reads", later, reporter.counter(later, "sheet_reads"), 1);
     });
 }

@@ -91,9 +91,9 @@ void BM_ReadActs(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(walkFrames(bytes, [&](TQDataTransStream& stream) {
             acts.clear();
-            const unsigned long long before = g_allocations;
+            const unsigned long long before = AllocationCounter::total();
             __MSG_ACT__::readMessage(stream, acts);
-            readerAllocations += g_allocations - before;
+            readerAllocations += AllocationCounter::total() - before;
             actsRead += static_cast<long long>(acts.size());
             benchmark::DoNotOptimize(acts.data());
         }));
@@ -119,15 +119,14 @@ BENCHMARK(BM_WalkFrames)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RecordingReporter::runThenCheck(argc, argv, [](const RecordingReporter& reporter) {
+    return RecordingReporter::runThenCheck(argc, argv, [](RecordingReporter& reporter) {
         const double bytes = static_cast<double>(report().bytes.size());
         // Both times in milliseconds per pass over the report.
         const double readMs = reporter.time("BM_ReadActs");
         const double walkMs = reporter.time("BM_WalkFrames");
         std::printf("report of %.0f bytes: readers %.1f MB/s, frame walk %.1f MB/s, readers take %.0f times the walk\n",
                     bytes, bytes / readMs / 1000.0, bytes / walkMs / 1000.0, readMs / walkMs);
-        return RecordingReporter::checkLimit("allocations per act (limit: non-empty lists per act)",
-                                             reporter.counter("BM_ReadActs", "allocs/act"),
-                                             reporter.counter("BM_ReadActs", "lists/act"));
+        reporter.checkAtMost("allocations per act (limit: non-empty lists per act)", "BM_ReadActs",
+                             reporter.counter("BM_ReadActs", "allocs/act"), reporter.counter("BM_ReadActs", "lists/act"));
     });
 }

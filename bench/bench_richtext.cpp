@@ -117,11 +117,11 @@ void BM_ChatLinesFrameAllocations(benchmark::State& state)
         ChatScene::layLine(text, line);
     SoftwareRenderer::shared()->attachToDirector();
     chat.headless.step(3);
-    const unsigned long long before = g_allocations.load();
+    const unsigned long long before = AllocationCounter::total();
     for (auto _ : state)
         chat.headless.step();
     state.counters["allocations_per_frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(AllocationCounter::total() - before) / static_cast<double>(state.iterations());
     SoftwareRenderer::purgeShared();
 }
 BENCHMARK(BM_ChatLinesFrameAllocations)->Unit(benchmark::kMillisecond);
@@ -130,17 +130,16 @@ BENCHMARK(BM_ChatLinesFrameAllocations)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RecordingReporter::runThenCheck(argc, argv, [](const RecordingReporter& reporter) {
+    return RecordingReporter::runThenCheck(argc, argv, [](RecordingReporter& reporter) {
         const std::string rounds = "/iterations:" + std::to_string(kRounds) + "/manual_time";
-        const double laid = reporter.time("BM_LayChatLines" + rounds);
-        const double removed = reporter.time("BM_RemoveChatLines" + rounds);
+        const std::string lay = "BM_LayChatLines" + rounds;
+        const std::string remove = "BM_RemoveChatLines" + rounds;
+        const std::string frame = "BM_ChatLinesFrameAllocations";
+        const double laid = reporter.time(lay);
+        const double removed = reporter.time(remove);
         if (!std::isnan(laid) && !std::isnan(removed))
             std::printf("per line: laid %.2f us, removed %.2f us\n", laid / kLines, removed / kLines);
-        int failed = 0;
-        failed |= RecordingReporter::checkLimit("removing a line / laying one", removed / laid, 0.25);
-        failed |= RecordingReporter::checkLimit(
-            "allocations per frame of 30 lines",
-            reporter.counter("BM_ChatLinesFrameAllocations", "allocations_per_frame"), 0);
-        return failed;
+        reporter.checkAtMost("removing a line / laying one", {remove, lay}, removed / laid, 0.25);
+        reporter.checkAtMost("allocations per frame of 30 lines", frame, reporter.counter(frame, "allocations_per_frame"), 0);
     });
 }

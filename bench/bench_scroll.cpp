@@ -1,7 +1,8 @@
 // Scroll box benchmarks: frames of a box of 200 buttons while inertia carries it, with culling on, against the
 // same box at rest in the same run. Time per frame and per child; a steady frame must allocate nothing, and an
-// inertia frame may take at most 1.5 times a resting one.
+// inertia frame may take at most 1.5 times a resting one (the best rounds of the two, taken in turn).
 #include "AllocationCounter.h"
+#include "BestTimes.h"
 #include "Director.h"
 #include "HeadlessDirector.h"
 #include "RecordingReporter.h"
@@ -29,6 +30,12 @@ struct CoastingBox : TQScrollBox {
     {
         m_velocity = Point(0, speed);
         schedule(scheduleSelector(&TQScrollBox::deaccelerateScrolling));
+    }
+    // At rest where it is, without the settling move a stop by the inertia step itself would start.
+    void stop()
+    {
+        m_velocity = Point(0, 0);
+        unschedule(scheduleSelector(&TQScrollBox::deaccelerateScrolling));
     }
 };
 
@@ -76,7 +83,7 @@ benchmark::Counter perChild(const benchmark::State& state)
 void reportAllocations(benchmark::State& state, unsigned long long before)
 {
     state.counters["allocs/frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(AllocationCounter::total() - before) / static_cast<double>(state.iterations());
 }
 
 void BM_ScrollBoxInertia(benchmark::State& state)
@@ -87,7 +94,7 @@ void BM_ScrollBoxInertia(benchmark::State& state)
     scroll.frame();
     int frames = 0;
     float direction = -1;
-    unsigned long long before = g_allocations.load();
+    unsigned long long before = AllocationCounter::total();
     for (auto _ : state) {
         if (++frames == kFramesPerFling) {
             frames = 0;
@@ -104,25 +111,55 @@ BENCHMARK(BM_ScrollBoxInertia)->Unit(benchmark::kMicrosecond);
 void BM_ScrollBoxAtRest(benchmark::State& state)
 {
     ScrollScene scroll;
-    unsigned long long before = g_allocations.load();
+    unsigned long long before = AllocationCounter::total();
     for (auto _ : state)
         scroll.frame();
     reportAllocations(state, before);
     state.counters["time_per_child"] = perChild(state);
 }
 BENCHMARK(BM_ScrollBoxAtRest)->Unit(benchmark::kMicrosecond);
+
+// One box, round after round: a fling and its frames, then as many frames with the box stopped.
+void BM_ScrollBoxInertiaAgainstRest(benchmark::State& state)
+{
+    enum { Inertia, Rest };
+    ScrollScene scroll;
+    BestTimes best(2);
+    float direction = 1;
+    for (auto _ : state) {
+        scroll.box->fling(direction * kFlingSpeed);
+        direction = -direction;
+        const float before = scroll.box->getOffset().y;
+        best.time(Inertia, [&] {
+            for (int i = 0; i < kFramesPerFling; ++i)
+                scroll.frame();
+        });
+        scroll.box->stop();
+        const float stopped = scroll.box->getOffset().y;
+        best.time(Rest, [&] {
+            for (int i = 0; i < kFramesPerFling; ++i)
+                scroll.frame();
+        });
+        if (stopped == before || scroll.box->getOffset().y != stopped) {
+            state.SkipWithError("the box did not coast, or moved at rest");
+            break;
+        }
+    }
+    state.counters["inertia_us"] = best.best(Inertia) * 1e6 / kFramesPerFling;
+    state.counters["rest_us"] = best.best(Rest) * 1e6 / kFramesPerFling;
+    state.counters["inertia/rest"] = best.ratio(Inertia, Rest);
+}
+BENCHMARK(BM_ScrollBoxInertiaAgainstRest)->Iterations(200)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RecordingReporter::runThenCheck(argc, argv, [](const RecordingReporter& reporter) {
-        int status = RecordingReporter::checkLimit(
-            "inertia frame / resting frame", reporter.time("BM_ScrollBoxInertia") / reporter.time("BM_ScrollBoxAtRest"),
-            1.5);
-        status |= RecordingReporter::checkLimit("allocations per inertia frame",
-                                                reporter.counter("BM_ScrollBoxInertia", "allocs/frame"), 0);
-        status |= RecordingReporter::checkLimit("allocations per resting frame",
-                                                reporter.counter("BM_ScrollBoxAtRest", "allocs/frame"), 0);
-        return status;
+    return RecordingReporter::runThenCheck(argc, argv, [](RecordingReporter& reporter) {
+        const std::string inertia = "BM_ScrollBoxInertia";
+        const std::string rest = "BM_ScrollBoxAtRest";
+        const std::string inTurn = "BM_ScrollBoxInertiaAgainstRest/iterations:200";
+        reporter.checkAtMost("inertia frame / resting frame", inTurn, reporter.counter(inTurn, "inertia/rest"), 1.5);
+        reporter.checkAtMost("allocations per inertia frame", inertia, reporter.counter(inertia, "allocs/frame"), 0);
+        reporter.checkAtMost("allocations per resting frame", rest, reporter.counter(rest, "allocs/frame"), 0);
     });
 }

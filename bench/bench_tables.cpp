@@ -166,7 +166,9 @@ void BM_LookupsAtTenTimesTheRows(benchmark::State& state)
         for (int n = 0; n < 4096; ++n)
             wanted[i].push_back(stores[i]->getTabelKey(1 + int(random() % sizes[i]), EnumStaticTable_DropAwardTemplate));
     }
-    constexpr int kLookups = 100 * 4096;
+    // Many short rounds: the larger table's keys outgrow the nearest cache, so a neighbour's burst of memory
+    // traffic slows that side most, and a short round is more likely to fit in a quiet moment.
+    constexpr int kLookups = 10 * 4096;
     BestTimes best(2);
     bool found = true;
     for (auto _ : state)
@@ -185,7 +187,7 @@ void BM_LookupsAtTenTimesTheRows(benchmark::State& state)
         store->release();
     AutoreleasePool::shared().drain();
 }
-BENCHMARK(BM_LookupsAtTenTimesTheRows)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupsAtTenTimesTheRows)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -193,7 +195,7 @@ int main(int argc, char** argv)
 {
     return RecordingReporter::runThenCheck(argc, argv, [](RecordingReporter& reporter) {
         const char* load = "BM_LoadAgainstReference/iterations:12";
-        const char* lookups = "BM_LookupsAtTenTimesTheRows/iterations:15";
+        const char* lookups = "BM_LookupsAtTenTimesTheRows/iterations:600";
         reporter.checkAtMost("whole load / reference decipher", load, reporter.counter(load, "load/reference"), 3.0);
         reporter.checkAtMost("heap allocations a row", load, reporter.counter(load, "allocs/row"), 2.0);
         reporter.checkAtMost("lookup at 10,000 rows / at 1,000", lookups, reporter.counter(lookups, "10x_rows/1x"), 1.5);

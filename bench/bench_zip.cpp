@@ -163,19 +163,17 @@ BENCHMARK(BM_TQZip)->Arg(0)->Arg(1)->Iterations(5)->UseRealTime()->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    return RecordingReporter::runThenCheck(argc, argv, [](const RecordingReporter& reporter) {
-        int status = 0;
+    return RecordingReporter::runThenCheck(argc, argv, [](RecordingReporter& reporter) {
         for (const char* which : {"0", "1"}) {
             const std::string extractor = std::string("BM_TQZip/") + which + "/iterations:5/real_time";
             const std::string unzip = std::string("BM_Unzip/") + which + "/iterations:5/real_time";
             const std::string label = std::string(which[0] == '0' ? "one 200 MiB file" : "10,000 files of 4 KiB");
-            status |= RecordingReporter::checkLimit((label + ": extractor / unzip").c_str(),
-                                                    reporter.time(extractor) / reporter.time(unzip), 1.5);
-            status |= RecordingReporter::checkLimit(
-                (label + ": longest frame unpacking / idle").c_str(),
-                reporter.counter(extractor, "longest_frame_us") / reporter.counter(extractor, "longest_idle_frame_us"),
-                3.0);
+            reporter.checkAtMost((label + ": extractor / unzip").c_str(), {extractor, unzip},
+                                 reporter.time(extractor) / reporter.time(unzip), 1.5);
+            reporter.checkAtMost((label + ": longest frame unpacking / idle").c_str(), extractor,
+                                 reporter.counter(extractor, "longest_frame_us") /
+                                     reporter.counter(extractor, "longest_idle_frame_us"),
+                                 3.0);
         }
-        return status;
     });
 }

@@ -1,16 +1,29 @@
 # qel_module: a folder's static library from its *.cpp files, and its test executable from test/*.cpp.
 #
-#   qel_module(NAME qel_engine DEPS <libs...> [TEST_DEPS <libs...>] [TEST_LABELS <labels...>] [STATIC])
+#   qel_module(NAME qel_engine DEPS <libs...> [TEST_DEPS <libs...>] [TEST_LABELS <labels...>] [STATIC]
+#              [INTO <library>])
 #
 # STATIC makes a static library even while the folder has no sources of its own (generated sources
 # are added to it afterwards).
 #
+# INTO builds the folder's sources into the library of a folder listed earlier, with the folder's headers and
+# DEPS, for two folders that call each other (no two libraries may link each other); NAME is then an interface
+# library naming that one, so what links NAME links both folders, and the folder keeps its own tests and fuzz
+# targets under NAME.
+#
 # Every test case runs in its own process (gtest_discover_tests), so singletons start fresh. Each fuzz/<Name>.cpp
 # of the folder is a fuzz target of the library (qel_module_fuzz).
 function(qel_module)
-  cmake_parse_arguments(M "STATIC" "NAME" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
+  cmake_parse_arguments(M "STATIC" "NAME;INTO" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  if(_sources OR M_STATIC)
+  if(M_INTO)
+    target_sources(${M_INTO} PRIVATE ${_sources})
+    target_include_directories(${M_INTO} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    list(REMOVE_ITEM M_DEPS ${M_INTO})
+    target_link_libraries(${M_INTO} PUBLIC ${M_DEPS})
+    add_library(${M_NAME} INTERFACE)
+    target_link_libraries(${M_NAME} INTERFACE ${M_INTO})
+  elseif(_sources OR M_STATIC)
     add_library(${M_NAME} STATIC ${_sources})
     target_include_directories(${M_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})

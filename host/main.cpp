@@ -5,9 +5,11 @@
 #include "Application.h"
 #include "AudioMgr.h"
 #include "DemoBusy.h"
+#include "DemoDialogs.h"
 #include "DemoFigures.h"
 #include "DemoLayer.h"
 #include "DemoLists.h"
+#include "DemoMap.h"
 #include "DemoMotion.h"
 #include "DemoPicture.h"
 #include "DemoScroll.h"
@@ -59,6 +61,9 @@ public:
         // The spinner, and a coin an action node moves.
         if ((m_motion = DemoMotion::create()))
             scene->addChild(m_motion);
+        // A map character walking round the blocked cells of a small map.
+        if ((m_map = DemoMap::create()))
+            scene->addChild(m_map);
         m_layer = DemoLayer::create();
         scene->addChild(m_layer);
         // Buttons click with their sound from here on.
@@ -69,6 +74,9 @@ public:
         engineSafeRetain(m_scroll);
         m_figures = DemoFigures::create(scene);
         engineSafeRetain(m_figures);
+        // A notice, a line of dialogue, a guide over the window's first button, then a message box.
+        if ((m_dialogs = DemoDialogs::create(scene)))
+            scene->addChild(m_dialogs);
         // Over everything, near the end of a run: the busy overlay with its text and spinner.
         if ((m_busy = DemoBusy::create()))
             scene->addChild(m_busy);
@@ -87,6 +95,8 @@ public:
     const DemoFigures* figures() const { return m_figures; }
     const DemoMotion* motion() const { return m_motion; }
     const DemoBusy* busy() const { return m_busy; }
+    const DemoMap* map() const { return m_map; }
+    const DemoDialogs* dialogs() const { return m_dialogs; }
 
 private:
     DemoLayer* m_layer = nullptr;
@@ -95,6 +105,8 @@ private:
     DemoFigures* m_figures = nullptr;
     DemoMotion* m_motion = nullptr;
     DemoBusy* m_busy = nullptr;
+    DemoMap* m_map = nullptr;
+    DemoDialogs* m_dialogs = nullptr;
 };
 
 void deliver(const HostOptions::InputStep& step, float contentScale)
@@ -208,6 +220,10 @@ int main(int argc, char** argv)
         std::printf("host: motion: %s\n", motion->summary().c_str());
     if (const DemoBusy* busy = application.busy())
         std::printf("host: busy overlay: %s\n", busy->summary().c_str());
+    if (const DemoMap* map = application.map())
+        std::printf("host: map: %s\n", map->summary().c_str());
+    if (const DemoDialogs* dialogs = application.dialogs())
+        std::printf("host: dialogues: %s\n", dialogs->summary().c_str());
     int status = 0;
     if (!options.screenshot().empty()) {
         // The last drawn frame, as the window showed it.

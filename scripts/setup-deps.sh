@@ -5,7 +5,6 @@
 #   scripts/setup-deps.sh --arm64 DIR  also the ARM64 cross build's: the cross compiler, qemu-user, the arm64
 #                                      builds of the libraries, and the arm64 tolua++ runtime archive in DIR
 #   scripts/setup-deps.sh fuzz         also clang and its libFuzzer runtime, which only `make fuzz` uses
-#   scripts/setup-deps.sh bench        also pixman, the yardstick of the renderer benchmark
 set -euo pipefail
 packages=(
   cmake ninja-build g++ make pkg-config python3 locales
@@ -16,6 +15,8 @@ packages=(
   default-jdk-headless
   # the skeleton files' JSON
   nlohmann-json3-dev
+  # the renderer benchmark's yardstick (the normal build links the benchmarks)
+  libpixman-1-dev
 )
 # The libraries the arm64 programs link, installed side by side with the amd64 ones (multiarch), and the
 # sanitizer runtimes of the arm64 sanitizer build. A header-only package (Multi-Arch: foreign, such as
@@ -31,10 +32,8 @@ arm64_tools=(g++-aarch64-linux-gnu qemu-user)
 arm64_dir=""
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
-elif [ "${1:-}" = bench ]; then
-  packages+=(libpixman-1-dev)
 elif [ "${1:-}" = "--arm64" ]; then
-  [ $# -eq 2 ] || { echo "usage: $0 [fuzz | bench | --arm64 DIR]" >&2; exit 2; }
+  [ $# -eq 2 ] || { echo "usage: $0 [fuzz | --arm64 DIR]" >&2; exit 2; }
   arm64_dir=$2
 fi
 

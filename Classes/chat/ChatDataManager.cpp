@@ -60,3 +60,17 @@ void ChatDataManager::addPrivateData(TQChatItemData* line)
     m_privateData->m_reserved = 0;
     lines.addObject(line);
 }
+
+ChatDataArray* ChatDataManager::getDataOfPage(unsigned char page) const
+{
+    switch (page) {
+    case 0:
+        return m_allData;
+    case 1:
+        return m_familyData;
+    case 2:
+        return m_privateData;
+    default:
+        return nullptr;
+    }
+}

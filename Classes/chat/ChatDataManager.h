@@ -37,6 +37,8 @@ public:
     ChatDataArray* getAllData() const { return m_allData; }
     ChatDataArray* getFamilyData() const { return m_familyData; }
     ChatDataArray* getPrivateData() const { return m_privateData; }
+    // The list of a chat window page: 0 the all list, 1 family, 2 private; null for any other page.
+    ChatDataArray* getDataOfPage(unsigned char page) const;
     int getAllInsertIndex() const { return m_allInsertIndex; }
     int getFamilyInsertIndex() const { return m_familyInsertIndex; }
 

@@ -38,20 +38,6 @@ bool eachPieceAtUnderscore(const char* text, Each&& each)
     return true;
 }
 
-ChatDataArray* linesOfPage(ChatDataManager* store, unsigned char page)
-{
-    switch (page) {
-    case 0:
-        return store->getAllData();
-    case 1:
-        return store->getFamilyData();
-    case 2:
-        return store->getPrivateData();
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace
 
 TQTextParser* TQTextParser::_singleton = nullptr;
@@ -153,7 +139,7 @@ void TQTextParser::onScriptButtonClicked(TQButton* button)
     }
     const auto tag = static_cast<unsigned int>(button->getTag());
     ChatDataManager* store = ChatDataManager::getSingleton();
-    ChatDataArray* lines = linesOfPage(store, store->getCurrentType());
+    ChatDataArray* lines = store->getDataOfPage(store->getCurrentType());
     if (!lines)
         return;
     for (unsigned int i = lines->m_array.count(); i-- > 0;) {

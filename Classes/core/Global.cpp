@@ -1,8 +1,10 @@
-// Global's time, number, store, connection and Lua hand-over operations, and the block writer of files.
+// Global's time, number, store, connection, node, markup, icon, screenshot and Lua hand-over operations, and the
+// block writer of files.
 #include "Global.h"
 
 #include "ArmatureDataManager.h"
 #include "Director.h"
+#include "RenderTexture.h"
 #include "EngineLog.h"
 #include "FrameListener.h"
 #include "SaturatingCast.h"
@@ -13,18 +15,24 @@
 #include "TQAnimationFactory.h"
 #include "TQDataTransThread.h"
 #include "TQBaseScene.h"
-#include "TQNode.h"
 #include "TQDirectory.h"
 #include "TQFile.h"
+#include "TQImage.h"
 #include "TQInputStream.h"
 #include "TQOutputStream.h"
+#include "TQNode.h"
 #include "TQPath.h"
+#include "TQTextBox.h"
+#include "TQUtf8.h"
 #include "TextureCache.h"
 #include "UserInfoSnapshot.h"
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -261,6 +269,177 @@ TQEngine::TQNode* Global::getNodeByID(const char* path, TQEngine::TQNode* start)
         node = node->getChildByTag(static_cast<int>(piece.second));
     }
     return dynamic_cast<TQEngine::TQNode*>(node);
+}
+
+const char* Global::getPureStr(const char* text, int* count)
+{
+    enum class Mode { Normal, AfterHash, InGroup };
+    std::string longest;
+    std::string line;
+    const auto endLine = [&longest, &line] {
+        if (line.size() > longest.size())
+            longest = line;
+        line.clear();
+    };
+    const size_t size = text ? std::strlen(text) : 0;
+    Mode mode = Mode::Normal;
+    for (size_t at = 0; at < size;) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte == '*') {
+            at = std::min(size, at + 3);
+            continue;
+        }
+        if (byte == '_') {
+            endLine();
+            ++at;
+            continue;
+        }
+        if (byte == '#') {
+            line += '#';
+            mode = Mode::AfterHash;
+            ++at;
+            continue;
+        }
+        if (mode == Mode::AfterHash) {
+            mode = byte == '(' ? Mode::InGroup : Mode::Normal;
+            if (mode == Mode::InGroup) {
+                ++at;
+                continue;
+            }
+        }
+        if (mode == Mode::InGroup) {
+            if (byte == ')') {
+                mode = Mode::Normal;
+                if (count)
+                    ++*count;
+            }
+            ++at;
+            continue;
+        }
+        const size_t length = std::min(TQUtf8::leadLength(byte), size - at);
+        line.append(text + at, length);
+        at += length;
+    }
+    endLine();
+    return TQString::stringWithTQString(TQString(longest))->getData();
+namespace {
+// Icon frame sizes in design units.
+unsigned int iconWidth(unsigned int id) { return id / 10000 % 100; }
+unsigned int iconHeight(unsigned int id) { return id / 100 % 100; }
+
+// The scene's picture within a render texture of the size, saved under the name; a size too small or too
+// large for a texture saves nothing.
+void renderSceneToFile(TQEngine::TQBaseScene* scene, const Size& pixels, const char* file,
+                       const std::function<void()>& beforeVisit)
+{
+    RenderTexture* target = RenderTexture::create(saturatingCast<int>(pixels.width),
+                                                  saturatingCast<int>(pixels.height), Texture::PixelFormatRGBA8888);
+    if (!target)
+        return;
+    target->begin();
+    beforeVisit();
+    scene->visit();
+    target->end();
+    target->saveToFile(file);
+}
+} // namespace
+
+const char* Global::getImgPathByIcon(unsigned int id)
+{
+    // "icon/" and ".png" leave 9 bytes of the 18 for the id; a cut name is no icon's. The id is written
+    // unsigned: as a signed number an id above 2147483647 would name a short negative icon ("icon/-1.png").
+    char name[19];
+    int length = std::snprintf(name, sizeof name, "icon/%u.png", id);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof name)
+        return nullptr;
+    TQString* path = TQPath::getResourceFile(name);
+    return path ? path->getData() : nullptr;
+}
+
+Rect Global::getRectByIcon(unsigned int id, int index)
+{
+    const Point s = uiScale();
+    const auto width = static_cast<float>(iconWidth(id));
+    const auto height = static_cast<float>(iconHeight(id));
+    // The product in 64 bits: a large index never wraps, a negative one lies left of the strip.
+    const auto offset = static_cast<float>(static_cast<long long>(iconWidth(id)) * index);
+    return Rect(s.x * offset * 750 / 640, 0, s.x * width * 750 / 640, s.y * height * 750 / 640);
+}
+
+TQEngine::TQImage* Global::getImageByIcon(unsigned int id, int index)
+{
+    const char* path = getImgPathByIcon(id);
+    return path ? TQEngine::TQImage::imageWithFile(path, getRectByIcon(id, index)) : nullptr;
+}
+
+TQEngine::TQImage* Global::getImageByIcon(unsigned int id)
+{
+    const char* path = getImgPathByIcon(id);
+    return path ? TQEngine::TQImage::imageWithFile(path) : nullptr;
+}
+
+void Global::saveScreenshot(const char* file)
+{
+    if (!file || !*file)
+        return;
+    TQEngine::TQBaseScene* scene = TQEngine::TQBaseScene::getRunningScene();
+    if (!scene)
+        return;
+    Director* director = Director::sharedDirector();
+    const Point anchor = scene->getAnchorPoint();
+    TQEngine::TQImage* watermark = nullptr;
+    renderSceneToFile(scene, director->getWinSizeInPixels(), file, [&] {
+        scene->setAnchorPoint(Point(0, 0));
+        if (TQString* path = TQPath::getResourceFile("img/img153.png"))
+            watermark = TQEngine::TQImage::imageWithFile(path->getData());
+        if (watermark) {
+            watermark->setAnchorPoint(Point(1, 0));
+            watermark->setPosition(Point(director->getWinSize().width, 0));
+            scene->getUINode()->addChild(watermark, getMaxInt());
+        }
+    });
+    scene->setAnchorPoint(anchor);
+    if (watermark)
+        watermark->removeFromParentAndCleanup(true);
+}
+
+void Global::saveImageContent(const char* imageFile, const char* text, const char* outputFile)
+{
+    if (!imageFile || !text || !outputFile || !*imageFile || !*outputFile)
+        return;
+    TQEngine::TQBaseScene* scene = TQEngine::TQBaseScene::getRunningScene();
+    if (!scene)
+        return;
+    TQEngine::TQImage* image = TQEngine::TQImage::imageWithFile(imageFile);
+    if (!image)
+        return;
+    scene->getUINode()->addChild(image, getMaxInt());
+    TQEngine::TQTextBox* box = TQEngine::TQTextBox::boxWithWidthHeightFont(
+        saturatingCast<unsigned int>(image->getContentSize().width),
+        saturatingCast<unsigned int>(uiScale().y * 65 * 750 / 640), kDefaultFontName,
+        static_cast<float>(fontSizeMake(22)));
+    if (box) {
+        // A caption: the text is laid as it stands, in white, by no markup parser.
+        box->setText(text, Color4B(255, 255, 255, 255));
+        box->setPosition(Point(0, 0));
+        image->addChild(box);
+    }
+    renderSceneToFile(scene, image->getContentSizeInPixels(), outputFile, [] {});
+    image->removeFromParentAndCleanup(true);
+}
+
+bool Global::isExistSpecialCharacters(const char* text)
+{
+    if (!text)
+        return false;
+    for (; *text; ++text) {
+        const auto byte = static_cast<unsigned char>(*text);
+        const bool digit = byte >= '0' && byte <= '9';
+        const bool letter = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+        if (!digit && !letter)
+            return true;
+    }
+    return false;
 }
 
 void Global::updateToClearMemory(bool flag, const char*, float)

@@ -16,8 +16,9 @@
 class TQDataTransThread;
 
 namespace TQEngine {
+class TQImage;
 class TQNode;
-}
+} // namespace TQEngine
 
 // Appends the bytes to the file, creating it: whole blocks of 1024 bytes in one write, then the rest.
 // False when the file cannot be opened, a write comes up short or the data cannot be flushed; a length
@@ -79,6 +80,37 @@ public:
     // path's "-"-separated pieces, each read as a decimal number (0 without digits, held to the int range).
     // Null for a null path, a missing child, no running scene, or a node reached that is no widget.
     static TQEngine::TQNode* getNodeByID(const char* path, TQEngine::TQNode* start);
+    // The plain form of the marked-up text's longest "_"-line, for measuring it: colour codes ("*" and the two
+    // bytes after it) left out, "#" kept and a group "#(...)" after it left out, each group's ")" counted in
+    // *count when count is not null. A "_" ends a line wherever it stands, also inside a group. Of lines of
+    // equal byte length the earlier wins. The answer is an autoreleased string's text, valid for the frame; a
+    // null text gives "".
+    static const char* getPureStr(const char* text, int* count);
+
+    // Icon ids carry the frame size of their horizontal strip: the two decimal digits above the ten-thousands
+    // give the width, the two above the hundreds the height, in design units.
+    // The full path of "icon/<id>.png", valid until the end of the frame; null when missing, and for ids of
+    // more than 9 digits, whose names do not fit the icon name's 18 bytes.
+    static const char* getImgPathByIcon(unsigned int id);
+    // Frame index of the id's strip in display units: x = index * width, y = 0.
+    static Rect getRectByIcon(unsigned int id, int index);
+    // The icon cut to getRectByIcon(id, index), or the whole icon; autoreleased, null when the icon is missing.
+    static TQEngine::TQImage* getImageByIcon(unsigned int id, int index);
+    static TQEngine::TQImage* getImageByIcon(unsigned int id);
+
+    // The running game scene as a PNG of the window's pixel size, with the watermark "img/img153.png" (when
+    // it loads) in the bottom-right corner. The name follows RenderTexture's rules: a relative name lies in
+    // the store directory. Nothing for a null or empty name or without a running game scene; the scene is
+    // left as it was.
+    static void saveScreenshot(const char* file);
+    // The image with the text laid on it as it stands, in white (the default font at fontSizeMake(22), in a
+    // box of the image's width and 65 design units high), drawn with the running game scene below it and
+    // saved as a PNG of the image's pixel size under the output name (RenderTexture's rules). Nothing unless
+    // a game scene runs, the image loads and both names are non-empty; an empty text is allowed. The scene
+    // keeps nothing of it.
+    static void saveImageContent(const char* imageFile, const char* text, const char* outputFile);
+    // True at the first byte that is neither an ASCII digit nor an ASCII letter; false for null or empty.
+    static bool isExistSpecialCharacters(const char* text);
 
     // With flag set, drops the frame-animation groups no animation uses, the armature runtime's unused display
     // sheets, then the sprite frames and then the textures that nobody but their cache holds; the text and the

@@ -3,7 +3,9 @@
 window skins (close and back buttons, the window frame, the title bar), the scroll box's sliders and page
 dots, the 24 digit fonts, the progress-bar pieces, a sprite sheet with a rotated and a trimmed frame, and the pictures
 of the figure demo (the walking skeleton, the knight armature's sheet, the video's still), the multi-page tabs with their
-badge and the radio button's pictures, and the busy spinner's frame animation."""
+badge and the radio button's pictures, the busy spinner's frame animation, the map demo's walker in two layers, and
+the dialogue pictures (the message box's panel, buttons and titles, the guide's marker, pointer and portrait, and
+the speech-bubble frame)."""
 import math
 import plistlib
 import sys
@@ -374,6 +376,148 @@ def busy_spinner():
     (folder / "58010.plist").write_bytes(plistlib.dumps(group, fmt=plistlib.FMT_XML))
 
 
+# The map demo's walker: frame animations 1 (the body) and 2 (its cap) of group 60001, laid over each other as
+# the layers of one map character.
+ROLE_FRAMES, ROLE_WIDTH, ROLE_HEIGHT = 4, 24, 32
+
+
+def role_layers(x, y):
+    """Row 0: four 24x32 body frames, the legs swinging; row 1: the cap, bobbing with the stride."""
+    layer, fy = divmod(y, ROLE_HEIGHT)
+    frame, fx = divmod(x, ROLE_WIDTH)
+    bob = frame % 2
+    if layer == 1:
+        if 6 <= fx < 18 and 2 + bob <= fy < 6 + bob:
+            return (210, 40, 40, 255)
+        if 15 <= fx < 21 and 5 + bob <= fy < 7 + bob:
+            return (150, 20, 20, 255)
+        return (0, 0, 0, 0)
+    head = disc(12, 8 + bob, 5.5, fx, fy)
+    if head:
+        return (250, 210, 170, int(255 * head))
+    if 7 <= fx < 17 and 14 + bob <= fy < 24:
+        return (60, 150, 90, 255)
+    swing = (-3, 0, 3, 0)[frame]
+    for leg, side in ((9, 1), (13, -1)):
+        lx = leg + side * swing
+        if lx <= fx < lx + 3 and 24 <= fy < 32:
+            return (70, 60, 120, 255)
+    return (0, 0, 0, 0)
+
+
+def map_role():
+    """The walker's group file and picture in the folder's property-list form."""
+    folder = RES / "common" / "animation"
+    write_png(folder / "60001.png", ROLE_FRAMES * ROLE_WIDTH, 2 * ROLE_HEIGHT, role_layers)
+    animations = {}
+    for layer in (1, 2):
+        frames = [{"rect": "{{%d,%d},{%d,%d}}" % (i * ROLE_WIDTH, (layer - 1) * ROLE_HEIGHT, ROLE_WIDTH, ROLE_HEIGHT)}
+                  for i in range(ROLE_FRAMES)]
+        animations[str(layer)] = {"picture": "60001.png", "frameDuration": 0.125, "useFrameRect": True,
+                                  "frames": frames}
+    (folder / "60001.plist").write_bytes(plistlib.dumps({"animations": animations}, fmt=plistlib.FMT_XML))
+
+
+BOX_WIDTH, BOX_HEIGHT = 614, 373
+
+
+def rounded(x, y, width, height, radius):
+    """Coverage of a rectangle with rounded corners at pixel (x, y), and the pixel's distance from its edge."""
+    cx, cy = min(x, width - 1 - x), min(y, height - 1 - y)
+    cover = disc(radius, radius, radius, cx, cy) if cx < radius and cy < radius else 1.0
+    return cover, min(cx, cy)
+
+
+def box_panel(x, y):
+    """The message box's panel: a rounded gold rim around a deep blue pane that lightens towards the top."""
+    cover, edge = rounded(x, y, BOX_WIDTH, BOX_HEIGHT, 14)
+    if edge < 3:
+        return (240, 200, 110, int(255 * cover))
+    if edge < 9:
+        return (130, 90, 45, int(255 * cover))
+    light = 40 - 30 * y // BOX_HEIGHT
+    return (18 + light, 26 + light, 52 + light, 240)
+
+
+def box_button(colour):
+    """A 120x52 rounded button of the colour, lighter in its upper half."""
+    def pixel(x, y):
+        cover, edge = rounded(x, y, 120, 52, 12)
+        if edge < 3:
+            return (235, 225, 200, int(255 * cover))
+        lift = 30 if y < 26 else 0
+        return tuple(min(255, c + lift) for c in colour) + (int(255 * cover),)
+    return pixel
+
+
+def check_mark(x, y):
+    """The YES title: a light tick in a 40x32 picture."""
+    on = (abs((y - 20) - (x - 12)) < 3 and 6 <= x <= 16) or (abs((y - 20) + (x - 16) * 0.8) < 3 and 14 <= x <= 34)
+    return (250, 250, 235, 255) if on else (0, 0, 0, 0)
+
+
+def cross_mark(x, y):
+    """The NO title: a light cross in a 40x32 picture."""
+    dx, dy = x - 19.5, y - 15.5
+    return (250, 250, 235, 255) if cross(dx, dy) else (0, 0, 0, 0)
+
+
+def marker_ring(x, y):
+    """The guide's marker: a bright ring with a soft glow."""
+    d = math.hypot(x + 0.5 - 24, y + 0.5 - 24)
+    ring = max(0.0, 1 - abs(d - 17) / 3)
+    glow = max(0.0, 1 - abs(d - 17) / 8) * 0.4
+    return (255, 230, 120, int(255 * max(ring, glow)))
+
+
+def pointer(x, y):
+    """The guide's pointer: an arrow whose tip is at the bottom middle of a 36x52 picture."""
+    shaft = 13 <= x < 23 and y < 30
+    head = y >= 28 and abs(x + 0.5 - 18) <= (51 - y) * 0.85
+    if shaft or head:
+        rim = not (15 <= x < 21 and y < 29) and abs(x + 0.5 - 18) > (51 - y) * 0.85 - 3
+        return (200, 120, 20, 255) if rim else (255, 210, 60, 255)
+    return (0, 0, 0, 0)
+
+
+def portrait(x, y):
+    """The guide's character: a round face with a cap over shoulders, 72x96."""
+    face = disc(36, 40, 20, x, y)
+    cap = disc(36, 30, 22, x, y) if y < 30 else 0.0
+    body = 1.0 if y >= 62 and abs(x - 36) < 12 + (y - 62) * 0.7 else 0.0
+    if cap:
+        return (60, 130, 70, int(255 * cap))
+    if face:
+        eye = disc(28, 42, 2.5, x, y) or disc(44, 42, 2.5, x, y)
+        return (40, 30, 30, 255) if eye else (250, 205, 165, int(255 * face))
+    if body:
+        return (70, 110, 190, 255)
+    return (0, 0, 0, 0)
+
+
+def bubble_frame(x, y):
+    """The 24x24 speech-bubble skin: a gold rim around a dark translucent pane."""
+    cover, edge = rounded(x, y, 24, 24, 8)
+    if edge < 2:
+        return (235, 195, 100, int(255 * cover))
+    return (28, 34, 62, int(225 * cover))
+
+
+def write_dialog_art():
+    write_png(RES / "img" / "img402036.png", BOX_WIDTH, BOX_HEIGHT, box_panel)
+    write_png(RES / "img" / "img10905.png", 48, 48, round_button((200, 50, 50), cross))
+    write_png(RES / "img" / "img10992.png", 120, 52, box_button((50, 120, 70)))
+    write_png(RES / "img" / "img10993.png", 120, 52, box_button((150, 50, 50)))
+    write_png(RES / "img" / "img9956.png", 40, 32, check_mark)
+    write_png(RES / "img" / "img9971.png", 40, 32, cross_mark)
+    write_png(RES / "img" / "6085.png", 48, 48, marker_ring)
+    write_png(RES / "img" / "1115.png", 36, 52, pointer)
+    write_png(RES / "npc" / "601.png", 72, 96, portrait)
+    write_png(RES / "kernal" / "9Atlas27.png", 24, 24, bubble_frame)
+    (RES / "kernal" / "9Atlas27.txt").write_text(
+        "# kernal/9Atlas27.png: the speech bubble and the notice bar\nleft = 8\nright = 8\ntop = 8\nbottom = 8\n")
+
+
 if __name__ == "__main__":
     write_png(RES / "img" / "hero.png", 48, 48, hero)
     write_png(RES / "img" / "coin.png", 32, 32, coin)
@@ -394,3 +538,5 @@ if __name__ == "__main__":
     write_figure_art()
     write_list_art()
     busy_spinner()
+    map_role()
+    write_dialog_art()

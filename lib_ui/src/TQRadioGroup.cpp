@@ -165,6 +165,10 @@ void TQRadioGroup::onRadioButtonSelected(TQRadioButton* button)
     release();
 }
 
-void TQRadioGroup::onRadioButtonUnSelected(TQRadioButton* button) { button->onSelect(true); }
+void TQRadioGroup::onRadioButtonUnSelected(TQRadioButton* button)
+{
+    if (button)
+        button->onSelect(true);
+}
 
 } // namespace TQEngine

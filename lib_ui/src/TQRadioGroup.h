@@ -38,7 +38,7 @@ public:
     virtual void setDelegate(TQRadioGroupDelegate* delegate) { m_delegate = delegate; }
     // A member selected with events: the others are cleared silently, then (previous, 1) and (new, 0) are told.
     void onRadioButtonSelected(TQRadioButton* button) override;
-    // A member cannot be cleared: it is selected again with events.
+    // A member cannot be cleared: it is selected again with events. Null is ignored.
     void onRadioButtonUnSelected(TQRadioButton* button) override;
 
     // A member at z 100, selected with events. Null is ignored.

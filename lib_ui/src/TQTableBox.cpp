@@ -34,7 +34,11 @@ void TQTableBox::addTable(TQTable* table)
     setContentSize(Size(view.width * static_cast<float>(pages + 1), view.height));
 }
 
-TQTable* TQTableBox::getTableByIndex(int index) const { return dynamic_cast<TQTable*>(getChildByTag(index)); }
+// A negative index names no page: -1 would find a child added without a tag.
+TQTable* TQTableBox::getTableByIndex(int index) const
+{
+    return index < 0 ? nullptr : dynamic_cast<TQTable*>(getChildByTag(index));
+}
 
 void TQTableBox::removeTable(TQTable* table)
 {
@@ -44,7 +48,7 @@ void TQTableBox::removeTable(TQTable* table)
 
 void TQTableBox::removeTableByIndex(int index)
 {
-    SceneNode* table = getChildByTag(index);
+    SceneNode* table = index < 0 ? nullptr : getChildByTag(index);
     if (!table)
         return;
     // Straight from the content node: the page box's own removal would drop a page's flag.

@@ -23,11 +23,12 @@ public:
 
     // The next page: tagged with its index, placed one view width after the last, the content grown by a page.
     void addTable(TQTable* table);
-    // The content child tagged index, when it is a table.
+    // The content child tagged index, when it is a table; null for a negative index.
     TQTable* getTableByIndex(int index) const;
     // Nothing unless the table is the page under its own tag.
     void removeTable(TQTable* table);
-    // The pages' first-time flags stay as they are; the content shrinks by a page while tables remain.
+    // The content child tagged index (nothing for a negative one); the pages' first-time flags stay as they are;
+    // the content shrinks by a page while tables remain.
     void removeTableByIndex(int index);
     void removeAllTables();
 

@@ -26,4 +26,6 @@ Point uiScale()
     return Point(s, s);
 }
 
+float designUnit() { return uiScale().x * 750.0f / 640.0f; }
+
 float artScale() { return uiScale().x * 0.5f * Director::sharedDirector()->getContentScaleFactor(); }

@@ -7,6 +7,9 @@
 // window and kept for the process. Design units become points by multiplying with s * 750 / 640.
 Point uiScale();
 
+// Points per design unit: uiScale × 750 / 640, the length unit of the battle's layout.
+float designUnit();
+
 // The art scale: texture pixels to drawn pixels, uiScale × 0.5 × the content scale factor.
 float artScale();
 

@@ -293,8 +293,21 @@ void SceneNode::visit()
     if (!m_visible)
         return;
     // Inside the parent's visit its world transform is at hand; a visit started anywhere else walks up once.
-    m_visitTransform = m_parent && m_parent->m_visiting ? nodeToParentTransform().multiply(m_parent->m_visitTransform)
-                                                         : nodeToWorldTransform();
+    visitWith(m_parent && m_parent->m_visiting ? nodeToParentTransform().multiply(m_parent->m_visitTransform)
+                                               : nodeToWorldTransform());
+}
+
+void SceneNode::visitInside(AffineTransform parentToWorld)
+{
+    if (!m_visible)
+        return;
+    visitWith(nodeToParentTransform().multiply(parentToWorld));
+    DrawContext::setNodeTransform(parentToWorld);
+}
+
+void SceneNode::visitWith(const AffineTransform& nodeToWorld)
+{
+    m_visitTransform = nodeToWorld;
     m_visiting = true;
     std::size_t i = 0;
     if (m_children) {

@@ -103,6 +103,10 @@ public:
 
     // Invisible: nothing. Otherwise the children below z 0, then draw, then the other children.
     virtual void visit();
+    // The same for a node drawn by an owner outside the scene graph: the node stands in a parent whose
+    // node-to-world transform is given (the owner's, during its draw). The drawing transform is the owner's
+    // again afterwards. Taken by value, since the owner usually passes DrawContext's own, which the visit changes.
+    void visitInside(AffineTransform parentToWorld);
     // The node's own drawing; the base draws nothing.
     virtual void draw() {}
 
@@ -182,4 +186,6 @@ private:
     // While the node's visit runs: its node-to-world transform, which its children's visits build on.
     AffineTransform m_visitTransform;
     bool m_visiting = false;
+
+    void visitWith(const AffineTransform& nodeToWorld);
 };

@@ -74,6 +74,9 @@ LuaEngine::LuaEngine(Allocate allocate, void* data) : m_state(allocate ? lua_new
     LuaObjectRegistry::attach(m_state);
     tolua_enginekinds_open(m_state);
     tolua_enginecore_open(m_state);
+    // Made once: a C function pushed anew is a new object, and handlers fire every frame.
+    lua_pushcfunction(m_state, traceback);
+    m_traceback = luaL_ref(m_state, LUA_REGISTRYINDEX);
 }
 
 LuaEngine::~LuaEngine()
@@ -135,7 +138,7 @@ int LuaEngine::callGlobalFunction(const char* name)
 int LuaEngine::protectedCall(int nargs, const char* what, int* result)
 {
     int function = lua_gettop(m_state) - nargs;
-    lua_pushcfunction(m_state, traceback);
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_traceback);
     lua_insert(m_state, function);
     int status = lua_pcall(m_state, nargs, result ? 1 : 0, function);
     if (status != 0) {

@@ -50,4 +50,6 @@ private:
     int finishHandlerCall(int nargs);
 
     lua_State* m_state;
+    // The registry reference of the traceback function every protected call hands Lua.
+    int m_traceback = 0;
 };

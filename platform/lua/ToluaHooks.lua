@@ -23,6 +23,8 @@
 --   * a collected engine object the scripts owned is released, not deleted, so a native holder that
 --     retained it keeps a live object;
 --   * every class registers its checked cast, and tolua.cast becomes the checked one (ToluaCheckedCast.h);
+--   * once everything is registered, every class knows its whole class tree (type tests, the cache of
+--     userdata), whatever the order of registration;
 --   * the object error names the function as the scripts call it, also for a tolua_outside function
 --     whose native name differs.
 
@@ -175,6 +177,9 @@ local function rewrite(text)
     text = installCollectors(text)
     text = installFastIndex(text)
     text = installCheckedCasts(text)
+    local closing = "\n tolua_endmodule(tolua_S);\n return 1;\n}\n"
+    if not string.find(text, closing, 1, true) then fail("no end of the open function") end
+    text = plainReplace(text, closing, "\n tolua_endmodule(tolua_S);\n tolua_completeclasstrees(tolua_S);\n return 1;\n}\n")
     local globals = " tolua_beginmodule(tolua_S,NULL);\n"
     if not string.find(text, globals, 1, true) then fail("no global module") end
     text = plainReplace(text, globals, globals .. " tolua_refusereadonly(tolua_S);\n")

@@ -3,6 +3,7 @@
 
 #include "LuaHandlerRegistry.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -261,4 +262,103 @@ void tolua_fastindex(lua_State* L, const char* type)
         installFastIndex(L, name);
         refuseReadOnlyMembers(L, name);
     }
+}
+
+void tolua_completeclasstrees(lua_State* L)
+{
+    lua_pushliteral(L, "tolua_super");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    const int supers = lua_gettop(L);
+    // The metatables of the plain types, gathered first: the walk below may add super tables.
+    lua_newtable(L);
+    const int plain = lua_gettop(L);
+    int count = 0;
+    lua_pushnil(L);
+    while (lua_next(L, supers)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        const char* name = lua_tostring(L, -1);
+        const bool isPlain = name && std::strncmp(name, "const ", 6) != 0;
+        lua_pop(L, 1);
+        if (isPlain) {
+            lua_pushvalue(L, -1);
+            lua_rawseti(L, plain, ++count);
+        }
+    }
+    // The super table of a metatable (made when missing), left on the stack.
+    auto pushSuperTable = [&](int metatable) {
+        lua_pushvalue(L, metatable);
+        lua_rawget(L, supers);
+        if (lua_istable(L, -1))
+            return;
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, metatable);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, supers);
+    };
+    auto mark = [&](int table, const std::string& name) {
+        lua_pushstring(L, name.c_str());
+        lua_pushboolean(L, 1);
+        lua_rawset(L, table);
+    };
+    auto setUbox = [&](int metatable, int ubox) {
+        lua_pushliteral(L, "tolua_ubox");
+        lua_pushvalue(L, ubox);
+        lua_rawset(L, metatable);
+    };
+    for (int i = 1; i <= count; ++i) {
+        const int top = lua_gettop(L);
+        lua_rawgeti(L, plain, i);
+        const int metatable = lua_gettop(L);
+        lua_pushvalue(L, metatable);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        const std::string name = lua_tostring(L, -1);
+        pushSuperTable(metatable);
+        const int own = lua_gettop(L);
+        luaL_getmetatable(L, ("const " + name).c_str());
+        const int constMetatable = lua_istable(L, -1) ? lua_gettop(L) : 0;
+        int constOwn = 0;
+        if (constMetatable) {
+            pushSuperTable(constMetatable);
+            constOwn = lua_gettop(L);
+        }
+        // The cache of the highest ancestor that has one.
+        lua_pushnil(L);
+        const int ubox = lua_gettop(L);
+        // The base chain is the chain of metatables the runtime set for inheritance; the depth bound keeps a
+        // loop from hanging the registration.
+        lua_pushvalue(L, metatable);
+        for (int depth = 0; depth < 64 && lua_getmetatable(L, -1); ++depth) {
+            lua_pushvalue(L, -1);
+            lua_rawget(L, LUA_REGISTRYINDEX);
+            const char* ancestor = lua_tostring(L, -1);
+            const std::string base = ancestor ? ancestor : "";
+            lua_pop(L, 1);
+            if (base.empty() || base == "tolua_commonclass")
+                break;
+            mark(own, base);
+            mark(own, "const " + base);
+            if (constOwn)
+                mark(constOwn, "const " + base);
+            lua_pushliteral(L, "tolua_ubox");
+            lua_rawget(L, -2);
+            if (lua_istable(L, -1))
+                lua_replace(L, ubox);
+            else
+                lua_pop(L, 1);
+        }
+        if (lua_istable(L, ubox)) {
+            setUbox(metatable, ubox);
+            if (constMetatable)
+                setUbox(constMetatable, ubox);
+        }
+        lua_settop(L, top);
+    }
+    lua_settop(L, supers - 1);
 }

@@ -49,6 +49,12 @@ void tolua_fastindex(lua_State* L, const char* type);
 // Makes an assignment to a read-only variable (a getter and no setter) of the module on top of the
 // stack an error; the runtime alone would store a plain value that hides the variable.
 void tolua_refusereadonly(lua_State* L);
+// Gives every class its whole class tree: its type test passes for every ancestor, and its objects share the
+// ancestors' cache of userdata. The runtime copies a base's ancestors and takes its cache when a class is
+// registered, so a class registered before its base's own base would fail that ancestor's test, and the
+// object pushed as the ancestor would become a second userdata of the ancestor's type. Run after the
+// registrations.
+void tolua_completeclasstrees(lua_State* L);
 
 // A script number as T, with no undefined conversion: integers are truncated toward zero and held
 // to T's range (NaN gives 0); floating types are narrowed.

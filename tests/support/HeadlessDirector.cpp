@@ -7,6 +7,10 @@
 #include "Scene.h"
 #include "Scheduler.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
 HeadlessDirector::HeadlessDirector(float contentScale) : m_contentScale(contentScale)
 {
     GLView* glView = GLView::sharedOpenGLView();
@@ -41,8 +45,29 @@ Scene* HeadlessDirector::runScene(Scene* scene)
 
 void HeadlessDirector::step(int frames)
 {
-    for (int i = 0; i < frames; ++i)
+    for (int i = 0; i < frames; ++i) {
+        if (m_beforeFrame)
+            m_beforeFrame();
         director()->mainLoop(kFrameTime);
+        ++m_frames;
+    }
+}
+
+bool HeadlessDirector::runUntil(const std::function<bool()>& condition, const std::string& what, float limitSeconds)
+{
+    // Counted in frames, so the limit is the same whatever the float sum of 1/60 s would round to.
+    const double limitFrames = static_cast<double>(limitSeconds) / kFrameTime;
+    for (unsigned long long waited = 0; !condition(); ++waited) {
+        if (static_cast<double>(waited) >= limitFrames) {
+            char now[64];
+            std::snprintf(now, sizeof now, "%.3f s (frame %llu)", simulatedSeconds(), m_frames);
+            ADD_FAILURE() << "still waiting for " << what << " after " << limitSeconds << " s; the simulated time is "
+                          << now;
+            return false;
+        }
+        step();
+    }
+    return true;
 }
 
 void HeadlessDirector::touch(TouchPhase phase, const Point& point, int id)

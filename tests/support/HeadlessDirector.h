@@ -5,6 +5,7 @@
 #include "Geometry.h"
 #include "TouchEvent.h"
 
+#include <functional>
 #include <string>
 
 class Director;
@@ -29,6 +30,15 @@ public:
     // Runs a new scene (or the given one) and steps one frame, so it is running and drawn.
     Scene* runScene(Scene* scene = nullptr);
     void step(int frames = 1);
+    // Steps frames until the condition holds (tested before each frame, so one that holds costs none) and
+    // answers true; once more than limitSeconds of frames have passed without it, fails the test naming what
+    // it waited for and the simulated time, and answers false. So a stall fails instead of hanging.
+    bool runUntil(const std::function<bool()>& condition, const std::string& what, float limitSeconds = 10);
+    // The frames stepped through this Director, each 1/60 s.
+    double simulatedSeconds() const { return m_frames * static_cast<double>(kFrameTime); }
+    // Called before every frame it steps (a test's stand-in for a worker, such as the background loader under
+    // manual control); empty for none.
+    void setBeforeFrame(std::function<void()> hook) { m_beforeFrame = std::move(hook); }
 
     // Screen points, y down from the window's top left; delivered at the start of the next frame.
     void touchBegan(const Point& point, int id = 0);
@@ -45,4 +55,6 @@ public:
 
 private:
     float m_contentScale;
+    unsigned long long m_frames = 0;
+    std::function<void()> m_beforeFrame;
 };

@@ -36,6 +36,15 @@ int RecordingScriptEngine::countCalls(const std::string& prefix) const
                                           [&](const std::string& c) { return c.compare(0, prefix.size(), prefix) == 0; }));
 }
 
+std::vector<std::string> RecordingScriptEngine::handlerCalls() const
+{
+    std::vector<std::string> calls;
+    for (const std::string& call : m_calls)
+        if (call.rfind("callHandler", 0) == 0)
+            calls.push_back(call);
+    return calls;
+}
+
 int RecordingScriptEngine::record(const std::string& call)
 {
     m_calls.push_back(call);
@@ -59,48 +68,72 @@ void RecordingScriptEngine::onGlobal(const std::string& name, std::function<void
         m_globals.erase(name);
 }
 
+void RecordingScriptEngine::onHandler(int handler, std::function<void()> callback)
+{
+    if (callback)
+        m_handlerCallbacks[handler] = std::move(callback);
+    else
+        m_handlerCallbacks.erase(handler);
+}
+
+void RecordingScriptEngine::runCallback(const std::function<void()>* callback)
+{
+    if (!callback)
+        return;
+    // A copy, so a callback that replaces or removes itself runs to its end.
+    const std::function<void()> copy = *callback;
+    copy();
+}
+
 int RecordingScriptEngine::callGlobalFunction(const char* name)
 {
     const int result = record(std::string("callGlobalFunction(") + name + ")");
     auto found = m_globals.find(name);
-    if (found != m_globals.end()) {
-        // A copy, so a callback that replaces or removes itself runs to its end.
-        const std::function<void()> callback = found->second;
-        callback();
-    }
+    runCallback(found != m_globals.end() ? &found->second : nullptr);
+    return result;
+}
+
+int RecordingScriptEngine::recordHandlerCall(int handler, const std::string& call)
+{
+    const int result = record(call);
+    auto found = m_handlerCallbacks.find(handler);
+    runCallback(found != m_handlerCallbacks.end() ? &found->second : nullptr);
     return result;
 }
 
 int RecordingScriptEngine::callHandler(int handler, int value)
 {
-    return record("callHandler(" + std::to_string(handler) + "," + std::to_string(value) + ")");
+    return recordHandlerCall(handler, "callHandler(" + std::to_string(handler) + "," + std::to_string(value) + ")");
 }
 
 int RecordingScriptEngine::callHandlerWithInt(int handler, int a)
 {
-    return record("callHandlerWithInt(" + std::to_string(handler) + "," + std::to_string(a) + ")");
+    return recordHandlerCall(handler,
+                             "callHandlerWithInt(" + std::to_string(handler) + "," + std::to_string(a) + ")");
 }
 
 int RecordingScriptEngine::callHandlerWithTwoInts(int handler, int a, int b)
 {
-    return record("callHandlerWithTwoInts(" + std::to_string(handler) + "," + std::to_string(a) + "," +
-                  std::to_string(b) + ")");
+    return recordHandlerCall(handler, "callHandlerWithTwoInts(" + std::to_string(handler) + "," + std::to_string(a) +
+                                          "," + std::to_string(b) + ")");
 }
 
 int RecordingScriptEngine::callHandlerWithIntString(int handler, int a, const char* text)
 {
-    return record("callHandlerWithIntString(" + std::to_string(handler) + "," + std::to_string(a) + "," +
-                  (text ? text : "") + ")");
+    return recordHandlerCall(handler, "callHandlerWithIntString(" + std::to_string(handler) + "," +
+                                          std::to_string(a) + "," + (text ? text : "") + ")");
 }
 
 int RecordingScriptEngine::callHandlerWithThreeInts(int handler, int a, int b, int c)
 {
-    return record("callHandlerWithThreeInts(" + std::to_string(handler) + "," + std::to_string(a) + "," +
-                  std::to_string(b) + "," + std::to_string(c) + ")");
+    return recordHandlerCall(handler, "callHandlerWithThreeInts(" + std::to_string(handler) + "," +
+                                          std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) +
+                                          ")");
 }
 
 int RecordingScriptEngine::callHandlerWithTwoIntsString(int handler, int tag, int length, const char* text)
 {
-    return record("callHandlerWithTwoIntsString(" + std::to_string(handler) + "," + std::to_string(tag) + "," +
-                  std::to_string(length) + "," + (text ? text : "") + ")");
+    return recordHandlerCall(handler, "callHandlerWithTwoIntsString(" + std::to_string(handler) + "," +
+                                          std::to_string(tag) + "," + std::to_string(length) + "," +
+                                          (text ? text : "") + ")");
 }

@@ -26,11 +26,15 @@ public:
     // Each call as text, such as "callHandlerWithInt(3,7)" or "callGlobalFunction(luaMain)".
     const std::vector<std::string>& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
+    // The handler calls among them (no releases, no global calls).
+    std::vector<std::string> handlerCalls() const;
     // How many recorded calls start with the prefix.
     int countCalls(const std::string& prefix) const;
     // Runs the callback each time the Lua global of that name is called, after recording the call, as the
     // script function would run; an empty callback removes it.
     void onGlobal(const std::string& name, std::function<void()> callback);
+    // The same for every call of the handler, whatever its values; an empty callback removes it.
+    void onHandler(int handler, std::function<void()> callback);
 
     lua_State* luaState() override { return nullptr; }
     void releaseHandler(int handler) override;
@@ -45,6 +49,9 @@ public:
 
 private:
     int record(const std::string& call);
+    // Records the call, then runs the handler's callback.
+    int recordHandlerCall(int handler, const std::string& call);
+    static void runCallback(const std::function<void()>* callback);
 
     int m_nextHandler = 1;
     int m_result = 0;
@@ -52,5 +59,6 @@ private:
     std::vector<int> m_released;
     std::vector<std::string> m_calls;
     std::map<std::string, std::function<void()>> m_globals;
+    std::map<int, std::function<void()>> m_handlerCallbacks;
     ScriptEngine* m_previous;
 };

@@ -27,14 +27,16 @@ const std::vector<std::string>& WindowSkins::requiredFiles()
     return files;
 }
 
-WindowSkins::WindowSkins(const std::string& missing)
+WindowSkins::WindowSkins(const std::string& missing) { write(m_roots, missing); }
+
+void WindowSkins::write(const TempResourceRoots& roots, const std::string& missing)
 {
     for (const Skin& skin : kSkins) {
         if (missing == skin.name)
             continue;
         uint32_t colour = skin.colour;
-        m_roots.writeResource(skin.name, pngBytes(skin.width, skin.height, [colour](int, int) { return colour; }));
+        roots.writeResource(skin.name, pngBytes(skin.width, skin.height, [colour](int, int) { return colour; }));
     }
     if (missing != kFrameLayout)
-        m_roots.writeResource(kFrameLayout, "left = 10\nright = 10\ntop = 10\nbottom = 10\n");
+        roots.writeResource(kFrameLayout, "left = 10\nright = 10\ntop = 10\nbottom = 10\n");
 }

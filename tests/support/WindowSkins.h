@@ -14,6 +14,8 @@ public:
 
     // Writes every skin, but the one named (relative name) when given.
     explicit WindowSkins(const std::string& missing = std::string());
+    // The same into roots a test already has.
+    static void write(const TempResourceRoots& roots, const std::string& missing = std::string());
 
     const TempResourceRoots& roots() const { return m_roots; }
     // The full path of a skin file.

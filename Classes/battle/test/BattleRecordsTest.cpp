@@ -27,9 +27,18 @@ __attribute__((noinline)) void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+// The nothrow form too (the standard library's temporary buffers take it and give it back through the plain
+// delete), so that every allocation the deletes below free came from malloc.
+__attribute__((noinline)) void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (g_countAllocations)
+        ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
 // Kept out of line, so the compiler never pairs a malloc it sees inlined with a delete.
 __attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
 __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 using Bytes = std::vector<unsigned char>;

@@ -81,3 +81,25 @@ TEST(GlobalTest, PlatformLogWritesTheTextAsItStands)
     EXPECT_EQ(lines[0], "D/ANDROID_LOG: 50% %s done");
     EXPECT_EQ(lines[1], "D/ANDROID_LOG: ");
 }
+
+TEST(GlobalTest, SpecialCharactersAreEveryByteButAsciiLettersAndDigits)
+{
+    struct Case {
+        const char* text;
+        bool special;
+    };
+    const Case cases[] = {
+        {nullptr, false},
+        {"", false},
+        {"Azaz09", false},
+        {"Player 7", true},
+        {"name_1", true},
+        {"caf\xc3\xa9", true},
+        {"\x7f", true},
+        {"\x80", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(null)");
+        EXPECT_EQ(Global::isExistSpecialCharacters(c.text), c.special);
+    }
+}

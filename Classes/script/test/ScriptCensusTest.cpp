@@ -110,6 +110,20 @@ bool inFamily(const Registration& r, const std::string& family)
         std::any_of(members.begin(), members.end(), [&](const ExpectedConstant& c) { return c.name == r.name; });
 }
 
+// The registered type names that are neither a class of the interface nor one of its further types.
+std::vector<std::string> unknownTypeNames(const std::vector<Registration>& calls)
+{
+    std::set<std::string> known(furtherTypeNameFigures().begin(), furtherTypeNameFigures().end());
+    for (const ExpectedEntry& entry : scriptInterfaceFigures())
+        if (entry.kind == ExpectedEntry::Class)
+            known.insert(entry.name);
+    std::vector<std::string> unknown;
+    for (const std::string& name : censusOf(calls).typeNames)
+        if (known.count(name) == 0)
+            unknown.push_back(name);
+    return unknown;
+}
+
 std::vector<std::string> boundFunctionsOf(const ScriptBoundTable& table, const std::string& name)
 {
     for (const BoundEntry& bound : table.entries())
@@ -168,7 +182,8 @@ TEST(ScriptCensusTest, ATableThatDoesNotFitTheInterfaceIsRefused)
         {"class Global\nclass UserInfo\n  new\n", {"line 2: class UserInfo comes before the entry above it",
             "line 3: \"  new\" is not a function of a class"}},
         {"class TQTypeCast\nclass CHttpClient\n", {"line 2: class CHttpClient has no script base in the figures"}},
-        {"# a comment\n\nclass Global collector\n  new\nclass TQPageHint\n  a\n  b\n  c\n", {}},
+        {"# a comment\n\nclass Global collector\n  new\nclass TQPageHint\n  hintWithType\n  setBoundPageScrollBox\n"
+            "  getBoundPageScrollBox\n", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -291,6 +306,19 @@ TEST(ScriptCensusTest, TypeNamesComeFirstOncePerType)
     if (census.classes == kClasses) {
         EXPECT_EQ(census.typeNames.size(), static_cast<size_t>(kTypeNames));
     }
+}
+
+TEST(ScriptCensusTest, TypeNamesAreTheInterfacesOwnAndTheQualifiedKindsStandApart)
+{
+    EXPECT_EQ(furtherTypeNameFigures().size(), static_cast<size_t>(kTypeNames - kClasses));
+    std::vector<Registration> calls = registerOnce();
+    EXPECT_EQ(unknownTypeNames(calls), std::vector<std::string>{});
+    const std::vector<std::string> typeNames = censusOf(calls).typeNames;
+    for (const char* name : {"Rect", "Color4B", "EngineKinds::Rect", "EngineKinds::Color4B"})
+        EXPECT_NE(std::find(typeNames.begin(), typeNames.end(), name), typeNames.end()) << name;
+    // A kind registered under a namespace of its own choosing shows.
+    calls.insert(calls.begin(), Registration{Registration::TypeName, "Kinds::Rect", "", false, 0});
+    EXPECT_EQ(unknownTypeNames(calls), std::vector<std::string>{"Kinds::Rect"});
 }
 
 TEST(ScriptCensusTest, ASecondRegistrationRegistersEveryNameAgain)

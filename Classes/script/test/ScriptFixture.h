@@ -10,7 +10,10 @@
 #include "ScriptExport.h"
 #include "ToluaRuntime.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <vector>
 
 class ScriptFixture : public PoolDrainingTest {
 protected:
@@ -43,6 +46,30 @@ protected:
     static std::string selfError(const std::string& function)
     {
         return "snippet:1: invalid 'self' in function '" + function + "'";
+    }
+
+    // A chunk and what it must give: the value of an expression as text, or the error of a chunk.
+    struct Expected {
+        std::string chunk;
+        std::string result;
+    };
+    void expectTexts(const std::vector<Expected>& cases)
+    {
+        for (const Expected& c : cases)
+            EXPECT_EQ(lua.text(c.chunk), c.result) << c.chunk;
+    }
+    void expectErrors(const std::vector<Expected>& cases)
+    {
+        for (const Expected& c : cases)
+            EXPECT_EQ(lua.error(c.chunk), c.result) << c.chunk;
+    }
+    // Runs each chunk; then the expression given as its result must be true.
+    void expectEffects(const std::vector<Expected>& cases)
+    {
+        for (const Expected& c : cases) {
+            lua.run(c.chunk);
+            EXPECT_EQ(lua.text(c.result), "true") << c.chunk;
+        }
     }
 
     LuaEngine engine;

@@ -188,14 +188,41 @@ std::vector<ExpectedEntry> build()
             "topWindowController", "getWindowControllerByTag", "getWindowControllers", "bindScene"},
         0));
     e.push_back(cls("TQBaseScene", {"getRunningScene", "scene", "getUINode", "getNavigationController"}, 0));
-    e.push_back(cls("TQButton", 30));
+    e.push_back(cls("TQButton",
+        {"button", "setButton9AtlasType", "setTouchForce", "getTouchForce", "setTitle", "setTitle", "setTitle",
+            "setTitle", "setBackgroundImage", "setBackgroundImage", "setSelectedImage", "setSelectedImage",
+            "setBackgroundImageTransform", "setTitleImageTransform", "setSelectedImageTransform",
+            "setBackgroundImageColor", "setBackgroundWithFile", "setSelectedWithFile", "setUnderlineVisibled",
+            "getTitle", "setDoubleRenderWithColor", "setProjection", "setTouchRectScale", "luaSetSelectorOnClicked",
+            "luaSetSelectorOnTouchBegin", "luaSetSelectorOnTouchCancel", "luaSetOnClickedGuide", "setIsNeetGuide",
+            "getIsEffect", "setIsEffect"},
+        0));
     e.push_back(numbered("EnumDigitType", 24));
     e.push_back(cls("TQDigitNode", 6));
     e.push_back(constants("DragNodeStatus", {{"DragNodeStatusNULL", 0}, {"DragNodeStatusTimerStart", 1}, {"DragNodeStatusDragIng", 2}}));
-    for (auto [name, count] : {std::pair{"TQDragNode", 11}, {"TQEdit", 35}, {"TQImage", 10}, {"TQLabel", 6}, {"TQListBox", 15}})
-        e.push_back(cls(name, count));
+    e.push_back(cls("TQDragNode",
+        {"node", "setContentSize", "setDragEnabled", "getDragEnabled", "setFrameWith9AtlasFile", "setFrame9AtlasType",
+            "setFrameVisibled", "getFrameVisibled", "setColor", "luaSetSelectorOnDragBegin", "luaSetSelectorOnDragEnd"},
+        0));
+    e.push_back(cls("TQEdit", 35));
+    e.push_back(cls("TQImage",
+        {"image", "imageWithFile", "imageWithFile", "setImage", "setImage", "setFlipX", "setFlipY", "setTransparency",
+            "imageWithFile", "setImage"},
+        0));
+    e.push_back(cls("TQLabel",
+        {"labelWithStringFont", "setText", "getText", "setColor", "setDoubleRenderWithColor", "setProjection"}, 0));
+    e.push_back(cls("TQListBox",
+        {"boxWithWidthHeight", "addItem", "setFrameWithFile", "insertItemAtIndex", "removeItem", "removeItemAtIndex",
+            "removeItemAtTag", "removeAllItems", "setSelectItem", "itemCount", "getItems", "getSelectedItem",
+            "luaSetSelectorOnItemSelected", "luaSetSelectorOnItemUnSelected", "luaSetSelectorOnScrollToEnd"},
+        0));
     e.push_back(constants("EnumMultiPageType", {{"EnumMultiPageTypeLarge", 0}, {"EnumMultiPageTypeSmall", 1}}));
-    e.push_back(cls("TQMultiPage", 16));
+    e.push_back(cls("TQMultiPage",
+        {"pageWithType", "setContentSize", "luaSetSelectorOnPageSelected", "addPage", "setTitleAtPage",
+            "setTitleAtPage", "setTitleAtPage", "selectPageWithIndex", "selectedPageIndex", "getPageWithIndex",
+            "getCurrentPage", "getPageWithTag", "getChildByTag", "isPageFirstTimeSelected", "canclePageSelectedFlag",
+            "setPageStartXAndSpace"},
+        0));
     e.push_back(constants("NavigateStyle", {{"NavigateStyleRightToLeft", 0}, {"NavigateStyleLeftToRight", 1}, {"NavigateStyleBottomToTop", 2},
         {"NavigateStyleTopToBottom", 3}, {"NavigateStyleScale", 4}, {"NavigateStyleNull", 5}}));
     e.push_back(constants("TQReturnKeyType", {{"TQReturnKeyDefault", 0}, {"TQReturnKeyGo", 1}, {"TQReturnKeyGoogle", 2}, {"TQReturnKeyJoin", 3},
@@ -213,18 +240,50 @@ std::vector<ExpectedEntry> build()
             "setStrData", "getStrData"},
         0));
     e.push_back(constants("EnumPageHintType", {{"EnumPgaeHintTypeHorizontal", 0}, {"EnumPageHintTypeVertical", 1}}));
-    e.push_back(cls("TQPageHint", 3));
-    e.push_back(cls("TQPageScrollBox", 15));
+    e.push_back(cls("TQPageHint", {"hintWithType", "setBoundPageScrollBox", "getBoundPageScrollBox"}, 0));
+    e.push_back(cls("TQPageScrollBox",
+        {"boxWithWidthHeight", "setPageSize", "getPageSize", "getPageIndex", "getPageCount",
+            "isPageFirstTimeSelected", "canclePageSelectedFlag", "addChild", "addChild", "addChild", "removeChild",
+            "removeAllChildrenWithCleanup", "luaSetSelectorOnScrollToPrevious", "luaSetSelectorOnScrollToNext",
+            "luaSetSelectorOnScrollToEnd"},
+        0));
     e.push_back(numbered("EnumProgressBarType", 27));
-    for (auto [name, count] : {std::pair{"TQProgressBar", 12}, {"TQRadioButton", 11}, {"TQRadioGroup", 13}})
-        e.push_back(cls(name, count));
+    e.push_back(cls("TQProgressBar", 12));
+    e.push_back(cls("TQRadioButton",
+        {"button", "buttonWithDescribe", "buttonWithDescribe", "luaSetSelectorOnClicked", "setDescribe",
+            "setDescribe", "getDescribe", "onSelect", "setContentSizeEx", "setSelect", "isSelect"},
+        0));
+    e.push_back(cls("TQRadioGroup",
+        {"group", "luaSetSelectorOnEvent", "onRadioButtonSelected", "onRadioButtonUnSelected", "setRowAndColumnCount",
+            "setRowWidthAncColumnHeight", "setDescribe", "setDescribe", "setRadioBtnPostions", "setSelectIndex",
+            "setItemVisible", "getDescirbe", "getSelectIndex"},
+        0));
     e.push_back(constants("LuaRoleMoveEvent", {{"LuaRoleMoveBeing", 0}, {"LuaRoleMoveEnd", 1}}));
     e.push_back(constants("EnumFrameAnchor", {{"EnumFrameAnchorCenter", 0}, {"EnumFrameAnchorFoot", 1}}));
     e.push_back(cls("TQRole", 24));
     e.push_back(cls("TQRoleNode", 4));
     e.push_back(constants("ScrollEvent", {{"Begin_Scroll", 0}, {"End_Scroll", 1}}));
-    for (auto [name, count] : {std::pair{"TQSlider", 0}, {"TQScrollBox", 31}, {"TQTable", 13}, {"TQTableCell", 6},
-             {"TQTableBox", 6}, {"TQTextAtlas", 0}, {"TQTextParserDelegate", 0}, {"TQTextBoxDelegate", 0},
+    e.push_back(cls("TQSlider", 0));
+    e.push_back(cls("TQScrollBox",
+        {"boxWithWidthHeight", "getWidth", "getHeight", "setScrollHorizontal", "getScrollHorizontal",
+            "setScrollVertical", "getScrollVertical", "setVisibleHorizontalSlider", "getVisibleHorizontalSlider",
+            "setVisibleVerticalSlider", "getVisibleVerticalSlider", "setOffset", "getOffset", "setIncreaseRender",
+            "getIncreaseRender", "setContentSize", "getContentSize", "addChild", "addChild", "addChild",
+            "removeChild", "removeChildByTag", "removeAllChildrenWithCleanup", "getChildren", "getChildByTag",
+            "setScroll", "getScroll", "luaSetScroll", "setDivisionCount", "getDivisionCount", "setRelocate"},
+        0));
+    e.push_back(cls("TQTable",
+        {"table", "setNumberOfRows", "getNumberOfRows", "setNumberOfColumns", "getNumberOfColumns", "setHeightForRow",
+            "getHeightForRow", "setWidthForColumn", "getWidthForColumn", "reflashData", "cellForRowAndColumn",
+            "getRowsHeight", "getColumnsWidth"},
+        0));
+    e.push_back(cls("TQTableCell",
+        {"cell", "setRowIndex", "getRowIndex", "setColumnIndex", "getColumnIndex", "boundForTable"},
+        0));
+    e.push_back(cls("TQTableBox",
+        {"boxWithWidthHeight", "addTable", "getTableByIndex", "removeTable", "removeTableByIndex", "removeAllTables"},
+        0));
+    for (auto [name, count] : {std::pair{"TQTextAtlas", 0}, {"TQTextParserDelegate", 0}, {"TQTextBoxDelegate", 0},
              {"TQTextBox", 26}, {"TQText", 25}, {"TQTextParser", 11}, {"TQTypeCast", 25}})
         e.push_back(cls(name, count));
     e.push_back(cls("TQWindow",
@@ -390,4 +449,14 @@ const std::vector<ExpectedConstant>& soundIdFigures()
         {"EM_BattleLost_effect", 612}, {"EM_Meet_effect", 613}, {"EM_AlchemyClick_effect", 614},
         {"EM_GetItem_effect", 615}, {"EM_BuyPet_effect", 616}};
     return ids;
+}
+
+const std::vector<std::string>& furtherTypeNameFigures()
+{
+    static const std::vector<std::string> names = {"EngineObject", "Layer", "Scene", "Point", "Size", "Rect", "Color4B",
+        "EngineKinds::EngineObject", "EngineKinds::Rect", "EngineKinds::Color4B", "FrameTime", "EngineArray",
+        "ObjectArray<EngineObject>", "ObjectArray<TQNode>", "ObjectArray<TQWindowController>", "NodeCallbackAction",
+        "NodeCallbackSelector", "CopyZone", "LUA_FUNCTION", "vector<int>", "TQString", "TQDataTransStream",
+        "TQDataTransThread", "TQDevice", "TQSceneElement", "TQAnimation"};
+    return names;
 }

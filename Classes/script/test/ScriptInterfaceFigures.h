@@ -32,6 +32,10 @@ struct ExpectedEntry {
 const std::vector<ExpectedEntry>& scriptInterfaceFigures();
 // The 21 sound ids, in order, with their values.
 const std::vector<ExpectedConstant>& soundIdFigures();
+// The 26 type names registered beside the classes' own, with no class table of the script module: the engine
+// kinds (EngineObject, Rect and Color4B also under their namespace-qualified names, distinct script types), the
+// arrays, the handler type and the engine-core types.
+const std::vector<std::string>& furtherTypeNameFigures();
 
 // The totals of the whole interface.
 constexpr int kTypeNames = 178;

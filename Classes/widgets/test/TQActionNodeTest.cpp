@@ -43,14 +43,7 @@ struct TQActionNodeTest : PoolDrainingTest {
     std::string endCall(int tag) const { return "callHandlerWithInt(" + std::to_string(handler) + "," + std::to_string(tag) + ")"; }
     int endCalls() const { return scripts.countCalls("callHandlerWithInt("); }
     // The handler calls made, without the releases of the nodes that went.
-    std::vector<std::string> handlerCalls() const
-    {
-        std::vector<std::string> calls;
-        for (const std::string& call : scripts.calls())
-            if (call.rfind("callHandler", 0) == 0)
-                calls.push_back(call);
-        return calls;
-    }
+    std::vector<std::string> handlerCalls() const { return scripts.handlerCalls(); }
 
     RecordingScriptEngine scripts;
     int handler = scripts.newHandler();

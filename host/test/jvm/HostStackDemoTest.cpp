@@ -1,6 +1,7 @@
 // The host's window-stack demo as `make demo` drives it: a click on the pushed window's first button and a drag
-// of its coin, held at the last frame; beneath the window, the scrolling demo and the figures; over it, the busy
-// overlay. The host runs a Java VM, so this runs in the normal build only.
+// of its coin, held at the last frame; beneath the window, the scrolling demo and the figures; over it, a guide
+// until after the drag, then a message box, and the busy overlay. The host runs a Java VM, so this runs in the
+// normal build only.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -38,6 +39,14 @@ TEST(HostStackDemo, TheDemoInputClicksAButtonAndHoldsTheDraggedCoinAboveTheWindo
     EXPECT_NE(std::string::npos,
               output.find("figures: skeleton walk, armature attack facing left, sparks flying, video playing"))
         << output;
+    // The guide over the clicked button let the click and the drag through and went after them; the message box
+    // came then, while the notice still crosses and the dialogue is still being revealed.
+    EXPECT_NE(std::string::npos, output.find("dialogues: notice crossing, dialogue shows 22 of 26 bytes, guide removed, "
+                                             "message box showing with YES, NO and CANCEL buttons"))
+        << output;
     // Near the end, the busy overlay lies over everything with its text and spinner.
     EXPECT_NE(std::string::npos, output.find("busy overlay: showing, text \"Waiting for the server\"")) << output;
+    // At the top, the map's walker has gone up into the first row round the wall and walks on in step.
+    EXPECT_NE(std::string::npos, output.find("map: walker at (160, 20) in cell (6, 0), walking; its layers on frame 2 of 4"))
+        << output;
 }

@@ -357,7 +357,9 @@ TEST_F(TQRadioButtonTest, MemberOperationsIgnoreIndexesOutOfRange)
     }
     group->addRadioButton(nullptr);
     group->removeRadioButton(nullptr);
+    group->onRadioButtonUnSelected(nullptr);
     EXPECT_EQ(2u, group->getChildrenCount());
+    EXPECT_EQ(1, group->getSelectIndex());
 }
 
 TEST_F(TQRadioButtonTest, AMemberThatLeavesTheGroupByAnyPathLeavesTheListAndStopsReportingToIt)

@@ -218,6 +218,14 @@ TEST_F(TQTableBoxTest, TablesArePagesOneViewWidthApartTaggedWithTheirIndex)
     }
     EXPECT_EQ(Size(360, 80), box->getContentSize());
     EXPECT_EQ(nullptr, box->getTableByIndex(3));
+    // A negative index names no page, not even a table added without a tag (-1).
+    TQTable* untagged = TQTable::table();
+    box->addChild(untagged);
+    ASSERT_EQ(-1, untagged->getTag());
+    EXPECT_EQ(nullptr, box->getTableByIndex(-1));
+    box->removeTableByIndex(-1);
+    EXPECT_EQ(box, untagged->getParent()->getParent());
+    box->removeChild(untagged, true);
     box->addTable(nullptr);
     EXPECT_EQ(3u, box->getPageCount());
 }

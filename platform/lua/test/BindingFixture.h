@@ -17,6 +17,7 @@ public:
         return probe;
     }
     static Probe* getCurrent() { return current(); }
+    static bool isProbe(Probe* probe) { return probe != nullptr; }
 
     void setInt(int value) { intValue = value; }
     void setUnsigned(unsigned int value) { unsignedValue = value; }
@@ -50,6 +51,16 @@ public:
         return &child;
     }
     int childValue() const { return 11; }
+};
+
+// A class of the third generation, which the binding registers before its bases.
+class ProbeGrandchild : public ProbeChild {
+public:
+    static ProbeGrandchild* getShared()
+    {
+        static ProbeGrandchild grandchild;
+        return &grandchild;
+    }
 };
 
 // An engine object the scripts make and own (Holder()), with a member the scripts reach by reference.

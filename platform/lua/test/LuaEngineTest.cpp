@@ -243,3 +243,20 @@ TEST(LuaEngineMemory, AnAllocatorThatRefusesLeavesAnEngineWithoutAStateThatRunsN
     EXPECT_NE(engine.runSource("x = 1"), 0);
     EXPECT_NE(engine.callGlobalFunction("print"), 0);
 }
+
+TEST(LuaEngineMemory, AHandlerCallOnceWarmTakesNoMemory)
+{
+    MemoryLedger ledger;
+    LuaEngine engine(MemoryLedger::allocate, &ledger);
+    ASSERT_EQ(engine.runSource("sum = 0 function add(a, b) sum = sum + a + b end"), 0);
+    lua_State* L = engine.luaState();
+    lua_getfield(L, LUA_GLOBALSINDEX, "add");
+    const int handler = LuaHandlerRegistry::add(L, -1);
+    lua_pop(L, 1);
+    engine.callHandlerWithTwoInts(handler, 1, 2);
+    const unsigned long warm = ledger.handedOut;
+    for (int i = 0; i < 100; ++i)
+        engine.callHandlerWithTwoInts(handler, i, 1);
+    EXPECT_EQ(ledger.handedOut, warm) << "handlers fire every frame";
+    EXPECT_EQ(LuaSnippet(L).number("sum"), 3 + 4950 + 100);
+}

@@ -224,6 +224,35 @@ TEST_F(WrapperConventionsTest, ObjectTestsStillRefuseOtherTypesAfterPassing)
               "     argument #1 is 'Probe'; 'const ProbeChild' expected.\n");
 }
 
+// ProbeGrandchild is registered before ProbeChild and Probe, whose own bases the runtime copies at registration.
+TEST_F(WrapperConventionsTest, AClassRegisteredBeforeItsBasesPassesEveryAncestorsTest)
+{
+    ProbeGrandchild* grandchild = ProbeGrandchild::getShared();
+    Probe::current() = grandchild;
+    lua.run("g = ProbeGrandchild:getShared()");
+    const struct {
+        const char* call;
+        const char* result;
+    } cases[] = {
+        {"Probe:isProbe(g)", "true"},
+        {"g:childValue()", "11"},
+        {"g:getInt()", "0"},
+        // Pushed again as an ancestor, the object keeps its own class.
+        {"rawequal(Probe:getCurrent(), g)", "true"},
+        {"tolua.type(g)", "ProbeGrandchild"},
+        {"tolua.type(Probe:getCurrent())", "ProbeGrandchild"},
+        {"tolua.cast(g, 'Probe') ~= nil", "true"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lua.text(c.call), c.result) << c.call;
+    // The constant form passes the constant forms of the ancestors only.
+    lua.run("registry = debug.getregistry() constSupers = registry.tolua_super[registry['const ProbeGrandchild']]");
+    EXPECT_EQ(lua.text("constSupers['const Probe']"), "true");
+    EXPECT_EQ(lua.text("constSupers['const EngineObject']"), "true");
+    EXPECT_EQ(lua.text("constSupers['Probe']"), "nil");
+    Probe::current() = probe;
+}
+
 TEST_F(WrapperConventionsTest, VariableAssignmentsConvertOrRaiseTheAssignmentError)
 {
     struct Case {

@@ -1,0 +1,11 @@
+// The engine kinds under their namespace-qualified names: the script types a binding tests apart from the
+// plain ones, so a value passes only under the name it was pushed with.
+#pragma once
+
+#include "Color.h"
+#include "Geometry.h"
+
+namespace EngineKinds {
+using Rect = ::Rect;
+using Color4B = ::Color4B;
+} // namespace EngineKinds
