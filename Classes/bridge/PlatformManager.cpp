@@ -12,6 +12,7 @@
 #include "ScriptEngine.h"
 #include "ScriptEngineManager.h"
 #include "SharedInstance.h"
+#include "TQMessageBox.h"
 #include "TQPath.h"
 #include "UserInfoSnapshot.h"
 
@@ -134,6 +135,7 @@ void PlatformManager::onLoginGame(const char* username, const char* password)
 {
     m_username = username ? username : "";
     m_password = password ? password : "";
+    TQMessageBox::removeAllMessageBox();
     PlatformRunOnLua::creatNewRun("platformLogin");
 }
 

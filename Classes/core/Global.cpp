@@ -322,6 +322,8 @@ const char* Global::getPureStr(const char* text, int* count)
     }
     endLine();
     return TQString::stringWithTQString(TQString(longest))->getData();
+}
+
 namespace {
 // Icon frame sizes in design units.
 unsigned int iconWidth(unsigned int id) { return id / 10000 % 100; }

@@ -1,5 +1,5 @@
-// The platform manager without an Android side: its defaults, the analytics markers, the login hand-over, the
-// unwired back-to-login and the login entry's wait for the scripts.
+// The platform manager without an Android side: its defaults, the analytics markers, the login hand-over with the
+// closing of the message boxes, the unwired back-to-login and the login entry's wait for the scripts.
 #include "PlatformManager.h"
 #include "PlatformRunLock.h"
 #include "PlatformRunLogin.h"
@@ -10,8 +10,11 @@
 #include "PoolDrainingTest.h"
 #include "RecordingScriptEngine.h"
 #include "TQInputStream.h"
+#include "TQBaseScene.h"
+#include "TQMessageBox.h"
 #include "TQOutputStream.h"
 #include "TempResourceRoots.h"
+#include "WidgetArt.h"
 
 #include <gtest/gtest.h>
 
@@ -61,10 +64,14 @@ TEST_F(PlatformManagerTest, AnAnalyticsEventIsMarkedEvenWhenTheAndroidMethodCann
     EXPECT_EQ(markerIn(roots, "../outside"), -1);
 }
 
-TEST_F(PlatformManagerTest, TheLoginIsStoredAndPlatformLoginCalledInTheSameDrain)
+TEST_F(PlatformManagerTest, TheLoginIsStoredTheBoxesClosedAndPlatformLoginCalledInTheSameDrain)
 {
     HeadlessDirector director;
-    director.runScene();
+    TempResourceRoots roots;
+    widgetart::writePictures(roots, widgetart::messageBoxPictures());
+    director.runScene(TQEngine::TQBaseScene::scene());
+    ASSERT_NE(TQMessageBox::newMessageBox("one"), nullptr);
+    ASSERT_NE(TQMessageBox::newMessageBox("two", EnumShowMessageType_YESNO), nullptr);
     RecordingScriptEngine scripts;
     Global::getSingleton()->setisInitLua(true);
     PlatformRunLock::getSingleton()->init();
@@ -74,7 +81,8 @@ TEST_F(PlatformManagerTest, TheLoginIsStoredAndPlatformLoginCalledInTheSameDrain
     });
     PlatformManager::getSingleton()->onLoginGame("u1", "p1");
     EXPECT_EQ(PlatformManager::getSingleton()->getUsername(), "u1");
-    EXPECT_EQ(scripts.countCalls("callGlobalFunction(platformLogin)"), 0) << "queued, not called";
+    EXPECT_TRUE(TQMessageBox::m_allMessgeBox.empty());
+    EXPECT_EQ(scripts.calls(), std::vector<std::string>{}) << "the closed boxes call nothing; the login is queued";
     director.step();
     EXPECT_EQ(seen, "u1/p1");
 

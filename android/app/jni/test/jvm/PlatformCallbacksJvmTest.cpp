@@ -1,5 +1,5 @@
 // The platform class's native methods called from Java threads, as the store and the Android side call them:
-// logins and back-to-login taken to the main thread, the store's payment result, the getters, and a kill right
+// logins (closing the message boxes) and back-to-login taken to the main thread, the store's payment result, the getters, and a kill right
 // after a payment result.
 #include "PlatformCallbacks.h"
 
@@ -15,9 +15,12 @@
 #include "PlatformManager.h"
 #include "PlatformRunLock.h"
 #include "RecordingScriptEngine.h"
+#include "TQBaseScene.h"
+#include "TQMessageBox.h"
 #include "TempResourceRoots.h"
 #include "TestJvm.h"
 #include "WaitUntil.h"
+#include "WidgetArt.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,19 @@ std::string getterOnJavaThread(const char* name)
         .value_or("(failed)");
 }
 
+// The game's scene with that many message boxes open.
+struct SceneWithBoxes {
+    explicit SceneWithBoxes(int boxes)
+    {
+        widgetart::writePictures(roots, widgetart::messageBoxPictures());
+        director.runScene(TQEngine::TQBaseScene::scene());
+        for (int i = 0; i < boxes; ++i)
+            EXPECT_NE(TQMessageBox::newMessageBox(("prompt " + std::to_string(i)).c_str()), nullptr);
+    }
+    HeadlessDirector director;
+    TempResourceRoots roots;
+};
+
 class PlatformCallbacksJvmTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -58,34 +74,37 @@ protected:
     static PlatformManager* manager() { return PlatformManager::getSingleton(); }
 };
 
-TEST_F(PlatformCallbacksJvmTest, TwoLoginsBeforeAFrameAreBothStoredBeforeTheFirstPlatformLogin)
+TEST_F(PlatformCallbacksJvmTest, TwoLoginsBeforeAFrameCloseEveryBoxAndAreBothStoredBeforeTheFirstPlatformLogin)
 {
-    HeadlessDirector director;
-    director.runScene();
+    SceneWithBoxes scene(3);
     RecordingScriptEngine scripts;
     startScripts();
     std::vector<std::string> seen;
-    scripts.onGlobal("platformLogin",
-        [&] { seen.push_back(manager()->getUsername() + "/" + manager()->getPassword()); });
+    scripts.onGlobal("platformLogin", [&] {
+        seen.push_back(manager()->getUsername() + "/" + manager()->getPassword() + " with " +
+                       std::to_string(TQMessageBox::m_allMessgeBox.size()) + " boxes");
+    });
     loginOnJavaThread("u1", "p1");
     loginOnJavaThread("u2", "p2");
     EXPECT_EQ(manager()->getUsername(), "") << "nothing is stored on the Java threads";
-    director.step();
-    EXPECT_EQ(seen, (std::vector<std::string>{"u2/p2", "u2/p2"}));
+    EXPECT_EQ(TQMessageBox::m_allMessgeBox.size(), 3u);
+    scene.director.step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"u2/p2 with 0 boxes", "u2/p2 with 0 boxes"}));
 }
 
-TEST_F(PlatformCallbacksJvmTest, ALoginBeforeTheScriptsStartStoresNothingUntilTheyHave)
+TEST_F(PlatformCallbacksJvmTest, ALoginBeforeTheScriptsStartLeavesTheBoxesOpenAndStoresNothingUntilTheyHave)
 {
-    HeadlessDirector director;
-    director.runScene();
+    SceneWithBoxes scene(3);
     RecordingScriptEngine scripts;
     loginOnJavaThread("early", "pass");
-    director.step(3);
+    scene.director.step(3);
     EXPECT_EQ(manager()->getUsername(), "");
+    EXPECT_EQ(TQMessageBox::m_allMessgeBox.size(), 3u) << "the update scene's prompts stay with their answers";
     EXPECT_EQ(scripts.countCalls("callGlobalFunction(platformLogin)"), 0);
     startScripts();
-    director.step();
+    scene.director.step();
     EXPECT_EQ(manager()->getUsername(), "early");
+    EXPECT_TRUE(TQMessageBox::m_allMessgeBox.empty());
     EXPECT_EQ(scripts.countCalls("callGlobalFunction(platformLogin)"), 1);
 }
 
