@@ -204,7 +204,15 @@ std::vector<ExpectedEntry> build()
         {"node", "setContentSize", "setDragEnabled", "getDragEnabled", "setFrameWith9AtlasFile", "setFrame9AtlasType",
             "setFrameVisibled", "getFrameVisibled", "setColor", "luaSetSelectorOnDragBegin", "luaSetSelectorOnDragEnd"},
         0));
-    e.push_back(cls("TQEdit", 35));
+    e.push_back(cls("TQEdit",
+        {"edit", "editWithFont", "getCharCount", "setMaxCharCount", "getMaxCharCount", "setMinCharCount",
+            "getMinCharCount", "setIsPasswordText", "getIsPasswordText", "setIsNumberText", "getIsNumberText",
+            "setFrameWithFile", "setBottomColor", "getBottomColor", "setFontColor", "getFontColor", "setCursorColor",
+            "getCursorColor", "setKeyboardType", "getKeyboardType", "setReturnKeyType", "getReturnKeyType",
+            "setContentText", "getContentText", "setPlaceHolder", "getIsInputing", "luaSetSelectorOnBeginInput",
+            "luaSetSelectorOnEndInput", "luaSetSelectorOnInsertText", "canAttachWithIME", "canDetachWithIME",
+            "attachWithIME", "detachWithIME", "insertText", "deleteBackward"},
+        0));
     e.push_back(cls("TQImage",
         {"image", "imageWithFile", "imageWithFile", "setImage", "setImage", "setFlipX", "setFlipY", "setTransparency",
             "imageWithFile", "setImage"},
@@ -283,9 +291,27 @@ std::vector<ExpectedEntry> build()
     e.push_back(cls("TQTableBox",
         {"boxWithWidthHeight", "addTable", "getTableByIndex", "removeTable", "removeTableByIndex", "removeAllTables"},
         0));
-    for (auto [name, count] : {std::pair{"TQTextAtlas", 0}, {"TQTextParserDelegate", 0}, {"TQTextBoxDelegate", 0},
-             {"TQTextBox", 26}, {"TQText", 25}, {"TQTextParser", 11}, {"TQTypeCast", 25}})
-        e.push_back(cls(name, count));
+    for (const char* name : {"TQTextAtlas", "TQTextParserDelegate", "TQTextBoxDelegate"})
+        e.push_back(cls(name, 0));
+    e.push_back(cls("TQTextBox",
+        {"boxWithWidthHeight", "boxWithWidthHeightFont", "setParserDelegate", "getParserDelegate", "getTextControl",
+            "setDefColor", "setText", "addText", "addLine", "removeTopLine", "getLineCount", "getText",
+            "setInputEnabled", "getIsInputing", "stopInput", "getLineCount", "setMaxCharCount", "getMaxCharCount",
+            "getCharCount", "setKeyboardType", "getKeyboardType", "setReturnKeyType", "getReturnKeyType",
+            "luaSetSelectorOnBeginInput", "luaSetSelectorOnEndInput", "luaSetSelectorOnInsertText"},
+        0));
+    e.push_back(cls("TQText",
+        {"text", "textWithWidth", "textWithWidthFont", "setParserDelegate", "setMaxCharCount", "getMaxCharCount",
+            "getCharCount", "setKeyboardType", "getKeyboardType", "setReturnKeyType", "getReturnKeyType",
+            "setCursorColor", "getCursorColor", "clear", "addTextButton", "addImageButton", "addNormalText",
+            "addNormalImage", "getTextHeight", "canAttachWithIME", "canDetachWithIME", "attachWithIME", "detachWithIME",
+            "insertText", "deleteBackward"},
+        0));
+    e.push_back(cls("TQTextParser",
+        {"getSingleton", "purgeSingleton", "setText", "addText", "addLine", "addLine", "addContent", "parser",
+            "beforeSpecificSymbol", "afterSpecificSymbol", "luaSetOnScriptButtonClicked"},
+        0));
+    e.push_back(cls("TQTypeCast", 25));
     e.push_back(cls("TQWindow",
         {"window", "setContentSize", "setTitle", "setTitle", "setTitle", "setTitleWithImage",
             "setTitleWithImage", "setFrameWithFile", "setAutoCloseOnTouchSpace", "setBackButtonVisibled",

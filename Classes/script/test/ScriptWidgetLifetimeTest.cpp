@@ -26,6 +26,8 @@ const Widget kWidgets[] = {
         {"luaSetSelectorOnClicked", "luaSetSelectorOnTouchBegin", "luaSetSelectorOnTouchCancel"}},
     {"TQDragNode", "TQDragNode:node()", "setFrameVisibled", "true",
         {"luaSetSelectorOnDragBegin", "luaSetSelectorOnDragEnd"}},
+    {"TQEdit", "TQEdit:edit()", "setMaxCharCount", "5",
+        {"luaSetSelectorOnBeginInput", "luaSetSelectorOnEndInput", "luaSetSelectorOnInsertText"}},
     {"TQImage", "TQImage:image()", "setFlipX", "true", {}},
     {"TQLabel", "TQLabel:labelWithStringFont('Go', 'ArialRoundedMTBold', 12)", "setText", "'Bag'", {}},
     {"TQRadioButton", "TQRadioButton:button()", "setSelect", "true", {"luaSetSelectorOnClicked"}},
@@ -41,6 +43,9 @@ const Widget kWidgets[] = {
     {"TQTable", "TQTable:table()", "reflashData", "", {}},
     {"TQTableCell", "TQTableCell:cell()", "setRowIndex", "1", {}},
     {"TQTableBox", "TQTableBox:boxWithWidthHeight(100, 50)", "removeAllTables", "", {}},
+    {"TQTextBox", "TQTextBox:boxWithWidthHeight(100, 50)", "setText", "'ab'",
+        {"luaSetSelectorOnBeginInput", "luaSetSelectorOnEndInput", "luaSetSelectorOnInsertText"}},
+    {"TQText", "TQText:textWithWidth(100)", "insertText", "'ab', 2", {}},
 };
 
 class ScriptWidgetLifetimeTest : public ScriptWidgetFixture {};
