@@ -25,7 +25,7 @@ constexpr int kGlyphWidth = 8;
 constexpr int kGlyphHeight = 12;
 } // namespace
 
-const float BattleSceneStage::kDigitHeight = kGlyphHeight / 2.0f;
+const float BattleSceneStage::kDigitHeight = kGlyphHeight;
 
 const std::vector<std::string>& BattleSceneStage::requiredFiles()
 {
