@@ -4,6 +4,7 @@
 #include "BattleSceneStage.h"
 
 #include "BattleFigher.h"
+#include "FrameCapture.h"
 #include "TQDigitNode.h"
 #include "TQImage.h"
 
@@ -213,4 +214,21 @@ TEST(BattleSceneDigits, NodesOfNoQueueOrSideAreLeftAlone)
     d.scene->onRemoveDigit(nullptr);
     d.s.stage.director.step(30);
     EXPECT_TRUE(d.scene->leftDigits()->empty());
+}
+
+TEST(BattleSceneDigits, TheRisingDigitDrawsTranslucentBesideItsOpaqueTotalAndTheWaitingOneDrawsNothing)
+{
+    DigitStage d;
+    ASSERT_NE(d.scene, nullptr);
+    FrameCapture capture;
+    d.scene->showActBuffs(leftAct({-120, -30}), true, 1);
+    d.s.stage.director.step();
+    int translucent = 0;
+    int opaque = 0;
+    for (const DrawCommand& command : capture.recorder().commands())
+        if (command.kind == DrawCommand::TexturedQuad &&
+            command.textureSource.find("kernal/digit5.png") != std::string::npos)
+            ++(command.colors.at(0).a == 100 ? translucent : opaque);
+    EXPECT_EQ(translucent, 4) << "the glyphs of -120";
+    EXPECT_EQ(opaque, 4) << "the total's -120";
 }

@@ -7,6 +7,7 @@
 #include "BattleFigher.h"
 #include "EnumStaticTable.h"
 #include "FigureFixtures.h"
+#include "FrameCapture.h"
 #include "StatusBuff.h"
 #include "TQAnimation.h"
 #include "TQAnimationFactory.h"
@@ -210,6 +211,34 @@ TEST(BattleSceneEffects, LifeBarsStackOneMaximumEachAndTheLastTakesTheRest)
             }
         }
         scene->release();
+    }
+}
+
+TEST(BattleSceneEffects, EachLifeBarDrawsClippedToItsShare)
+{
+    BattleSceneStage s;
+    s.stage.writeFightPicture("hero", 20, 30);
+    auto* scene = s.makeScene<BattleSceneProbe>();
+    ASSERT_NE(scene, nullptr);
+    s.run(scene);
+    FrameCapture capture;
+    scene->getUi()->setIsVisible(true);
+    BattleFigher* fighter = scene->putFighter(0, "hero");
+    fighter->setMaxLife(1000);
+    fighter->setCurLife(2500);
+    s.stage.director.step();
+    // The left bars' drawn widths in pixels, at most one quad each (the right side draws the same pictures).
+    const float bar = BattleSceneStage::kLifeBarSize.width;
+    const std::vector<float> widths = {bar, bar, bar / 2, 0, 0};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const std::string file = "img/img" + std::to_string(8910 + i) + ".png";
+        float drawn = 0;
+        for (const DrawCommand& command : capture.recorder().commands())
+            if (command.kind == DrawCommand::TexturedQuad && command.textureSource.find(file) != std::string::npos &&
+                command.points.at(0).x < kW / 2 && command.scissored)
+                drawn = std::max(drawn, command.scissor.size.width);
+        EXPECT_FLOAT_EQ(drawn, widths[static_cast<unsigned int>(i)]);
     }
 }
 
