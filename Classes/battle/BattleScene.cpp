@@ -97,6 +97,16 @@ int clampToInt(long long value)
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
+// A rise by the part of the node's height, and the call of the scene's member with the node after it.
+MoveBy* rise(const SceneNode* node, float part)
+{
+    return MoveBy::create(kRiseTime, Point(0, part * node->getContentSize().height));
+}
+NodeCallbackAction* thenCall(BattleScene* scene, void (BattleScene::*member)(SceneNode*))
+{
+    return NodeCallbackAction::create(scene, nodeCallbackSelector(member));
+}
+
 // "+n" for a gain, the number with its sign otherwise, and the digits that show it.
 std::string signedText(int number) { return number >= 1 ? "+" + std::to_string(number) : std::to_string(number); }
 int digitsOf(int number) { return number >= 1 ? kGainDigits : kLossDigits; }
@@ -504,11 +514,11 @@ void BattleScene::showActBuffs(const __MSG_ACT__& act, bool whole, int hits)
             change = whole ? change / hits + change % hits : change / hits;
         if (change == 0)
             continue;
-        TQDigitNode* digit = TQDigitNode::digitWithNumer(signedText(change).c_str(), digitsOf(change), kDigitTint);
-        if (!digit)
-            continue;
-        digit->setIntData(change);
-        show(digit);
+        // The life changes even when its digit cannot be shown.
+        if (TQDigitNode* digit = TQDigitNode::digitWithNumer(signedText(change).c_str(), digitsOf(change), kDigitTint)) {
+            digit->setIntData(change);
+            show(digit);
+        }
         fighter->setCurLife(lifeSum(fighter->getCurLife(), change));
     }
     showSkillBuff(act.side, act.skills);
@@ -786,8 +796,7 @@ void BattleScene::showNextDigit(SceneNode* node)
         total->runAction(Sequence::create({pulse, pulse->reverse()}));
     }
     pending->setIsVisible(true);
-    pending->runAction(Sequence::create({MoveBy::create(kRiseTime, Point(0, kFirstRise * pending->getContentSize().height)),
-                                         NodeCallbackAction::create(this, nodeCallbackSelector(&BattleScene::showCurDigit))}));
+    pending->runAction(Sequence::create({rise(pending, kFirstRise), thenCall(this, &BattleScene::showCurDigit)}));
 }
 
 void BattleScene::showCurDigit(SceneNode* node)
@@ -795,8 +804,9 @@ void BattleScene::showCurDigit(SceneNode* node)
     auto* risen = dynamic_cast<TQNode*>(node);
     if (!risen)
         return;
+    // Held while it leaves its queue, which may be its last holder.
+    risen->retain();
     if (ObjectArray<TQNode>* queue = digitQueueOf(risen)) {
-        // The node stays on the scene, which holds it, for the rest of its rise.
         queue->removeObject(risen);
         if (queue->count() > 1) {
             // A pending node shows from its start, so a shown one has started already and counts once.
@@ -806,13 +816,13 @@ void BattleScene::showCurDigit(SceneNode* node)
         } else if (queue->count() == 1) {
             // The batch is over: the next digit starts a new total, while this one lingers before it goes.
             TQNode* total = queue->objectAtIndex(0);
-            total->runAction(Sequence::create({DelayTime::create(kTotalLinger),
-                                               NodeCallbackAction::create(this, nodeCallbackSelector(&BattleScene::onRemoveDigit))}));
+            total->runAction(
+                Sequence::create({DelayTime::create(kTotalLinger), thenCall(this, &BattleScene::onRemoveDigit)}));
             queue->removeObjectAtIndex(0);
         }
     }
-    risen->runAction(Sequence::create({MoveBy::create(kRiseTime, Point(0, kLastRise * risen->getContentSize().height)),
-                                       NodeCallbackAction::create(this, nodeCallbackSelector(&BattleScene::onRemoveDigit))}));
+    risen->runAction(Sequence::create({rise(risen, kLastRise), thenCall(this, &BattleScene::onRemoveDigit)}));
+    risen->release();
 }
 
 void BattleScene::onRemoveDigit(SceneNode* node)
