@@ -216,8 +216,10 @@ protected:
     ObjectArray<TQEngine::TQImage>* m_rightQueueIcons;
     TQEngine::TQImage* m_restraintMark = nullptr;
     TQDigitNode* m_boutDigits = nullptr;
+    // The rising digits and hit marks of each side: the batch's total first, then the pending nodes.
     ObjectArray<TQEngine::TQNode>* m_leftDigitQueue;
     ObjectArray<TQEngine::TQNode>* m_rightDigitQueue;
+    // The skill banners shown on each side, oldest first.
     ObjectArray<TQEngine::TQAnimationNode>* m_leftSkills;
     ObjectArray<TQEngine::TQAnimationNode>* m_rightSkills;
     TQEngine::TQAnimationNode* m_qteCutIn = nullptr;
