@@ -115,9 +115,10 @@ TEST_F(TQActivityIndicatorTest, TheSharedIndicatorIsBareAndAnswersTQNodesRecord)
     EXPECT_EQ(INT_MAX, shared->getZOrder());
     TQActivityIndicator::purgeSingleton();
     EXPECT_EQ(nullptr, TQActivityIndicator::_singleton);
-    // The scene still holds the shown one until its close.
+    // A shown one is closed before it goes, so the scene keeps no freed node.
+    EXPECT_EQ(0u, scene->getChildrenCount());
     director.step(121);
-    EXPECT_EQ(1u, scene->getChildrenCount());
+    EXPECT_EQ(0u, scene->getChildrenCount());
 }
 
 TEST_F(TQActivityIndicatorTest, WhileShownNoButtonScrollBoxOrEagerDelegateSeesATouch)
