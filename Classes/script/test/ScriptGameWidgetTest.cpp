@@ -63,7 +63,6 @@ protected:
         ScriptWidgetFixture::TearDown();
     }
     Scene* runningScene() { return Director::sharedDirector()->getRunningScene(); }
-    TQNode* uiNode() { return lua.object<TQNode>("ui"); }
 };
 
 const WidgetLifetimeCase kGameWidgets[] = {

@@ -114,6 +114,8 @@ protected:
         }
     }
 
+    // The scene's UI node the scripts hold as `ui`.
+    TQEngine::TQNode* uiNode() { return lua.object<TQEngine::TQNode>("ui"); }
     int handlers() { return LuaHandlerRegistry::liveCount(engine.luaState()); }
     // The end of a frame: what the background loader holds back (under manual control) is delivered, and
     // unattached widgets are cleaned up and let go.
