@@ -29,10 +29,6 @@
 using namespace TQEngine;
 
 namespace {
-const char* const kSpark = "<plist><dict><key>duration</key><real>0.2</real><key>count</key><integer>10</integer>"
-                           "<key>lifespan</key><real>0.1</real><key>rate</key><real>100</real><key>startColor</key>"
-                           "<string>255, 255, 0, 255</string><key>endColor</key><string>255, 0, 0, 128</string>"
-                           "<key>startSize</key><real>3</real><key>endSize</key><real>1</real></dict></plist>";
 
 class ScriptGameWidgetTest : public ScriptWidgetFixture {
 protected:
@@ -50,7 +46,7 @@ protected:
         for (int font : {0, 3, 5, 6})
             roots.writePng("kernal/digit" + std::to_string(font) + ".png", TQDigitNode::columnCount(font) * 4, 8,
                            [](int, int) { return 0xffffffffu; });
-        roots.writeResource("fx/spark.plist", kSpark);
+        writeSparks(roots);
         TQAsyncLoader::shared()->setManual(true);
         roots.writeResource("video/intro.plist", "<plist><dict><key>duration</key><real>0.25</real></dict></plist>");
     }
