@@ -378,6 +378,13 @@ TEST_F(ScriptGameWidgetTest, ActionNodesRunOnceUnlessAskedAndEndByRemovingOnlyTh
         lua.run("h:removeFromParentAndCleanup(true)");
         endFrame();
     }
+    // Without its flags a turn runs once, against the angle's sign.
+    lua.run("m = TQNode:node() ui:addChild(m) b = TQActionNode:newActionNode() ui:addChild(b) b:rotateBy(m, 0.2, 90)");
+    director.step(30);
+    EXPECT_FLOAT_EQ(lua.object<TQNode>("m")->getRotation(), -90.0f);
+    lua.run("c = TQActionNode:newActionNode() ui:addChild(c) c:rotateBy(m, 0.2, 90, false, true)");
+    director.step(30);
+    EXPECT_FLOAT_EQ(lua.object<TQNode>("m")->getRotation(), 0.0f);
 }
 
 TEST_F(ScriptGameWidgetTest, ACallFuncNCallsItsHandlerWithTheTagOfTheNodeItRunsOn)
