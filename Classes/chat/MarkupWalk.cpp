@@ -91,8 +91,9 @@ void emitItem(std::string_view itemText, const Color4B& color, MarkupLinks& link
             label.remove_suffix(1);
         sink.addScriptButton(MarkupWalk::readDecimal(fields[0]), label, color);
     } else if (count == 3) {
+        const std::string_view secondField = fields[2].substr(0, fields[2].size() - 1);
         sink.addPicture(MarkupWalk::readDecimal(fields[0]), MarkupWalk::readDecimal(fields[1]),
-                        MarkupWalk::readDecimal(fields[2]), links);
+                        MarkupWalk::readDecimal(secondField), secondField, links);
     }
 }
 
