@@ -99,10 +99,9 @@ TQString bracketed(const TQString& name) { return L("str2225") + name + L("str22
 
 void ChatProcessor::Policy::destroy(ChatProcessor* instance)
 {
-    // The history wait's timer and the hints' end steps retain the processor; they let go of it first, so the
-    // release is the last one.
-    instance->stopHistoryWait();
-    instance->clearVecRunImgLabel();
+    // Actions still waiting in the autorelease pool may hold the processor a little longer; it is done with all
+    // the same.
+    instance->shutDown();
     instance->release();
 }
 
@@ -116,13 +115,22 @@ ChatProcessor::ChatProcessor() : m_vecRunImgLabel(new ObjectArray<TQDragNode>())
 
 ChatProcessor::~ChatProcessor()
 {
+    shutDown();
+    m_vecRunImgLabel->release();
+}
+
+void ChatProcessor::shutDown()
+{
+    if (m_isShutDown)
+        return;
+    m_isShutDown = true;
     TQMessageCenter::shared()->unregistCommandForTarget(this);
     ChatDataManager::purgeSingleton();
     clearVecRunImgLabel();
-    m_vecRunImgLabel->release();
     if (m_checkBlackListHandler)
         if (ScriptEngine* engine = ScriptEngineManager::current())
             engine->releaseHandler(m_checkBlackListHandler);
+    m_checkBlackListHandler = 0;
     stopHistoryWait();
 }
 

@@ -39,8 +39,8 @@ public:
     static ChatProcessor* _singleton;
     // The processor, created on first use.
     static ChatProcessor* getSingleton() { return Singleton::get(); }
-    // Frees the processor once nothing else holds it: its pending history wait and its hints let go of it first.
-    // The next use makes a new one, which registers again and will ask for the history again.
+    // Done with the processor at once (as its destructor is), then releases it. The next use makes a new one,
+    // which registers again and will ask for the history again.
     static void purgeSingleton() { Singleton::purge(); }
 
     // Registers the three chat commands with the message centre.
@@ -127,6 +127,9 @@ private:
     };
     using Singleton = SharedInstance<ChatProcessor, Policy, &_singleton>;
 
+    // What the destructor does before it frees the hint list: unregisters, frees the chat store, removes the live
+    // hints, releases the black-list handler and stops the history wait. Once only.
+    void shutDown();
     // The open chat window, or null.
     static ChatController* openChatController();
     // The history request's answer no longer counts.
@@ -146,4 +149,5 @@ private:
     bool m_checkResult = false;
     // From the history request until its end or kHistoryWaitSeconds later.
     bool m_historyPending = false;
+    bool m_isShutDown = false;
 };
