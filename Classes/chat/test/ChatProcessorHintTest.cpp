@@ -161,6 +161,7 @@ TEST_F(ChatHintTest, StripShowsTheLatestLineInOneTextBox)
 
 TEST_F(ChatHintTest, StripLineIsDroppedWithoutTheStripOrWithAnImageOfAnotherClass)
 {
+    EngineLog::clearRecent();
     processor()->addMainSceneTextBox("nowhere");
     TQNode* strip = TQNode::node();
     strip->setTag(5);
@@ -172,7 +173,7 @@ TEST_F(ChatHintTest, StripLineIsDroppedWithoutTheStripOrWithAnImageOfAnotherClas
     processor()->addMainSceneTextBox("wrong class");
     EXPECT_EQ(notImage->getChildrenCount(), 0u);
     EXPECT_EQ(strip->getChildrenCount(), 1u);
-    EXPECT_EQ(TQMessageBox::m_allMessgeBox.size(), 1u) << "the down-cast's warning";
+    EXPECT_TRUE(EngineLog::contains("TQTypeCast: the node ")) << "the down-cast's warning";
     TQMessageBox::removeAllMessageBox();
 }
 
