@@ -45,6 +45,7 @@ TEST_F(ChatHintTest, HintsStepUpAndEachLeavesAfterItsTime)
     EXPECT_FLOAT_EQ(aboveMiddle(1), 26.953125f);
     EXPECT_FLOAT_EQ(aboveMiddle(2), 0);
     TQDragNode* first = hint(0);
+    first->retain();
     EXPECT_EQ(first->getParent(), scene->getUINode());
     EXPECT_EQ(first->getZOrder(), 2147483647);
     EXPECT_FLOAT_EQ(first->getPosition().x, scene->getUINode()->getContentSize().width / 2);
@@ -63,6 +64,8 @@ TEST_F(ChatHintTest, HintsStepUpAndEachLeavesAfterItsTime)
     ASSERT_TRUE(director.runUntil([&] { return hints()->count() == 2; }, "the first hint's end", 2));
     EXPECT_NEAR(director.simulatedSeconds() - shownAt[0], 1.2, 2 * frame);
     EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_EQ(first->retainCount(), 1u) << "the list let go of the hint that ended";
+    first->release();
     ASSERT_TRUE(director.runUntil([&] { return hints()->count() == 1; }, "the second hint's end", 2));
     EXPECT_NEAR(director.simulatedSeconds() - shownAt[1], 1.2, 2 * frame);
     wait(0.25f);
