@@ -3,11 +3,10 @@
 
 #include "DecimalCommaLocale.h"
 #include "EnumStaticTable.h"
-#include "ObjectArray.h"
 #include "PoolDrainingTest.h"
 #include "StaticTable.h"
 #include "TQDataTransStream.h"
-#include "TableGlobalConfig.h"
+#include "TableSetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +46,7 @@ protected:
     // Puts a global_config record with the key and content in the store.
     static void setConfig(int key, const char* content)
     {
-        ObjectArray<TQString>* cells = ObjectArray<TQString>::create();
-        for (const std::string& cell : {std::to_string(key), std::string("0"), std::string(content)})
-            cells->addObject(TQString::stringWithTQString(TQString(cell)));
-        auto* record = new TableGlobalConfig();
-        record->serialFromArray(cells);
-        StaticTable::getSingleton()->setDictTable(EnumStaticTable_GlobalConfig)->setObject(record, key);
-        record->release();
+        putTableRecord(EnumStaticTable_GlobalConfig, {std::to_string(key), "0", content});
     }
 };
 } // namespace

@@ -2,9 +2,11 @@
 #include "TableSetFixture.h"
 
 #include "DataFileFixture.h"
+#include "ObjectArray.h"
+#include "StaticTable.h"
+#include "TQString.h"
+#include "TableBasic.h"
 #include "TableCatalogue.h"
-
-#include <vector>
 
 std::string tableRow(unsigned int table, int key)
 {
@@ -33,4 +35,17 @@ void writeTableSet(const TempResourceRoots& roots, const std::map<unsigned int, 
         auto given = plaintexts.find(table);
         writeTableFile(roots, table, given != plaintexts.end() ? given->second : tableRow(table, 1) + tableRow(table, 2));
     }
+}
+
+void putTableRecord(unsigned int table, const std::vector<std::string>& cells)
+{
+    ObjectArray<TQString>* strings = ObjectArray<TQString>::create();
+    for (const std::string& cell : cells)
+        strings->addObject(TQString::stringWithTQString(TQString(cell)));
+    TableBasic* record = TableCatalogue::table(table)->create();
+    record->serialFromArray(strings);
+    int key = 0;
+    record->keyOfDictionary(key);
+    StaticTable::getSingleton()->setDictTable(table)->setObject(record, key);
+    record->release();
 }

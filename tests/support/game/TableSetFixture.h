@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class TempResourceRoots;
 
@@ -15,3 +16,7 @@ void writeTableFile(const TempResourceRoots& roots, unsigned int table, const st
 
 // Writes all 91 tables: the given plaintext for a table in the map, else two rows with the keys 1 and 2.
 void writeTableSet(const TempResourceRoots& roots, const std::map<unsigned int, std::string>& plaintexts = {});
+
+// Puts one record of the table, read from the cells (cell 0 first), straight into the store under its key, as a
+// loaded file would: for tests that need a few records and no files.
+void putTableRecord(unsigned int table, const std::vector<std::string>& cells);

@@ -1,0 +1,219 @@
+// The scene a battle is played in: the battle map in two halves under an overlay for backdrops, the HUD of both
+// sides (life bars, names, info buttons, queues of waiting fighters, bout counter, skip and speed buttons), the
+// guardians, and the pieces the acts show.
+#pragma once
+
+#include "BattleFigherDelegate.h"
+#include "Geometry.h"
+#include "ObjectArray.h"
+#include "ObjectDictionary.h"
+#include "TQBaseScene.h"
+#include "TQString.h"
+#include "__MSG_ACT__.h"
+
+#include <deque>
+#include <vector>
+
+class BattleFigher;
+class MsgFht;
+class SceneNode;
+class TQAnimation;
+class TQDigitNode;
+
+namespace TQEngine {
+class TQAnimationNode;
+class TQButton;
+class TQImage;
+class TQLabel;
+class TQNode;
+class TQScissorNode;
+class TQSpine;
+class TQWindow;
+} // namespace TQEngine
+
+class BattleScene : public TQEngine::TQBaseScene, public BattleFigherDelegate {
+public:
+    // A new scene after its init, autoreleased; null when init fails. The battle processor makes its scene
+    // itself, storing it before the init, so the speed the init applies is the battle's.
+    static BattleScene* layer();
+
+    // Every list, map and queue is made empty; every node pointer is null until init.
+    BattleScene();
+    // Frees the lists (the preloaded animations cleaned up first). The processor forgets its scene, and the
+    // result that goes with it, only when that scene is this one: an ended scene may die after the next battle
+    // has stored its own.
+    ~BattleScene() override;
+    BattleScene(const BattleScene&) = delete;
+    BattleScene& operator=(const BattleScene&) = delete;
+
+    // Builds the map, the overlay, the HUD (hidden until the opening ends) and the dimming window
+    // (BattleSceneLayout); false when a needed picture is missing or a needed node cannot be made.
+    bool init() override;
+    // Clears unused memory, tells the scripts, and starts the opening's timer and the map scroll.
+    void onEnter() override;
+    void onExit() override;
+
+    // 0 set-up, 1 opening dialogue, 2 opening effect, 3 playing, 4 ended.
+    virtual unsigned char getState() const { return m_state; }
+    // The new state is stored before anything it starts runs, so a change made meanwhile stands.
+    virtual void setState(unsigned char state);
+    virtual int getCurBout() const { return m_curBout; }
+    // Shows the bouts left: the bout limit (global_config 1000) minus the bout, at least 0; the bout itself
+    // without that record.
+    virtual void setCurBout(int bout);
+    virtual int getCurSession() const { return m_curSession; }
+    virtual void setCurSession(int session) { m_curSession = session; }
+    // The HUD node.
+    virtual TQEngine::TQNode* getUi() const { return m_ui; }
+    virtual BattleFigher* getLeftFht() const { return m_leftFht; }
+    virtual BattleFigher* getRightFht() const { return m_rightFht; }
+    virtual BattleFigher* getHelpFht() const { return m_helpFht; }
+    virtual const TQString& getLName() const { return m_lName; }
+    virtual void setLName(const TQString& name) { m_lName = name; }
+    virtual const TQString& getRName() const { return m_rName; }
+    virtual void setRName(const TQString& name) { m_rName = name; }
+    virtual unsigned int getLGuardLv() const { return m_lGuardLv; }
+    virtual void setLGuardLv(unsigned int level) { m_lGuardLv = level; }
+    virtual unsigned int getRGuardLv() const { return m_rGuardLv; }
+    virtual void setRGuardLv(unsigned int level) { m_rGuardLv = level; }
+    virtual unsigned int getLCombat() const { return m_lCombat; }
+    virtual void setLCombat(unsigned int combat) { m_lCombat = combat; }
+    virtual unsigned int getRCombat() const { return m_rCombat; }
+    virtual void setRCombat(unsigned int combat) { m_rCombat = combat; }
+    virtual unsigned int getLeftSex() const { return m_leftSex; }
+    virtual void setLeftSex(unsigned int sex) { m_leftSex = sex; }
+    virtual unsigned int getRightSex() const { return m_rightSex; }
+    virtual void setRightSex(unsigned int sex) { m_rightSex = sex; }
+    // The battle mode (BattleMode).
+    virtual unsigned char getMode() const { return m_mode; }
+    virtual void setMode(unsigned char mode) { m_mode = mode; }
+    virtual bool getSkip() const { return m_skip; }
+    virtual void setSkip(bool skip) { m_skip = skip; }
+
+    // What the fighters report and ask during an act.
+    void runTimeAct(BattleFigher* fighter, unsigned short code, bool whole, int hits) override;
+    void runShake(int value) override;
+    bool isDodgeOnTime(unsigned short code) override;
+    bool isWillDeath(unsigned short side) override;
+
+    // Every frame from onEnter: both map halves move 0.5 points left, whatever the elapsed time, until the
+    // second half's right edge meets the UI node's.
+    void scrollMap(float dt);
+    // The decoration figure of the map (background_object): a figure made on the overlay, or the one there
+    // changed to the record's group.
+    void setBackgroundObject(int map);
+    // The backdrop of a special attack: a help fighter's, or the attack code's (71 to 90 in bands of five, 91
+    // and up); codes below 71 have none.
+    void changeBackground(BattleFigher* fighter, unsigned char code);
+    // The overlay shows "common/map/<map>.png"; the first backdrop also brings the animation map × 10 and hides
+    // the HUD.
+    void changeBackground(int map);
+    // The overlay goes invisible, the backdrop animation goes and the HUD shows again.
+    void resetBackground();
+
+    // The battle's five animations into the battle preload list.
+    void preloadAnis();
+    // Appends the animation of each id (group and animation alike) that is made and not yet in the list.
+    void preloadAnis(ObjectArray<TQAnimation>* list, const std::vector<int>& ids);
+    // Cleans up and drops every animation, the last first.
+    void clearAnis(ObjectArray<TQAnimation>* list);
+    // Cleans up and drops the last animation with the id; nothing when none has it.
+    void clearAni(ObjectArray<TQAnimation>* list, unsigned int id);
+
+    // The guardian of side 0 or 1; null for another side.
+    BattleFigher* getGuardian(int side) const;
+    // Once the player's level opens guardians (open_function 33): the guard_animal figure of the level on the
+    // side, or the side's guardian changed to it.
+    void showGuardian(int side, unsigned int level);
+
+    // The dimming window over the map, with the HUD moved under it and the skip and speed buttons hidden.
+    void setMaskIsVis(bool visible);
+    // The skip and speed buttons; the skip button stays hidden in the tutorial and result modes.
+    void setASkipShow(bool visible);
+
+    // The info and queue buttons' click: the pet tip of the fighter whose slot × 10 + side the button's int data
+    // holds, handed to the scripts through the chat relay, unless the tip is open already.
+    void showSkillTip(SceneNode* node);
+    // Closes the pet tip's windows.
+    void closeSkillTip(SceneNode* node);
+
+    // 3.0 s after onEnter, once: the interlude closes and the opening dialogue begins.
+    void preloadScheduler(float dt);
+    // The skip and speed buttons' clicks.
+    void onSkipClicked(SceneNode* node);
+    void onAcceleration(SceneNode* node);
+    // The speed button shows the processor's speed step (its picture when there is one, its int data always),
+    // and the engine's time scale becomes the battle speed.
+    void setAcceleration(TQEngine::TQButton* button);
+
+protected:
+    // The set-up builds the map and the HUD into these.
+    friend class BattleSceneLayout;
+
+    unsigned char m_state = 0;
+    int m_curBout = 0;
+    int m_curSession = 0;
+    TQEngine::TQNode* m_ui = nullptr;
+    BattleFigher* m_leftFht = nullptr;
+    BattleFigher* m_rightFht = nullptr;
+    BattleFigher* m_helpFht = nullptr;
+    TQString m_lName;
+    TQString m_rName;
+    unsigned int m_lGuardLv = 0;
+    unsigned int m_rGuardLv = 0;
+    unsigned int m_lCombat = 0;
+    unsigned int m_rCombat = 0;
+    unsigned int m_leftSex = 0;
+    unsigned int m_rightSex = 0;
+    unsigned char m_mode = 0;
+    bool m_skip = false;
+    // At most ten records of the battle's fighters.
+    ObjectArray<MsgFht>* m_msgFhts;
+    std::deque<__MSG_ACT__> m_actQueue;
+    std::deque<__MSG_ACT__> m_timeActQueue;
+    // Up to five stacked life bars a side, each a clip holding its picture (tag 1).
+    ObjectArray<TQEngine::TQScissorNode>* m_leftLifeClips;
+    ObjectArray<TQEngine::TQScissorNode>* m_rightLifeClips;
+    TQEngine::TQLabel* m_leftLifeLabel = nullptr;
+    TQEngine::TQLabel* m_rightLifeLabel = nullptr;
+    TQEngine::TQLabel* m_leftNameLabel = nullptr;
+    TQEngine::TQLabel* m_rightNameLabel = nullptr;
+    TQEngine::TQButton* m_leftInfoButton = nullptr;
+    TQEngine::TQButton* m_rightInfoButton = nullptr;
+    TQEngine::TQButton* m_skipButton = nullptr;
+    TQEngine::TQButton* m_speedButton = nullptr;
+    // The slots of the waiting fighters, up to five a side.
+    ObjectArray<TQEngine::TQImage>* m_leftQueueIcons;
+    ObjectArray<TQEngine::TQImage>* m_rightQueueIcons;
+    TQEngine::TQImage* m_restraintMark = nullptr;
+    TQDigitNode* m_boutDigits = nullptr;
+    ObjectArray<TQEngine::TQNode>* m_leftDigitQueue;
+    ObjectArray<TQEngine::TQNode>* m_rightDigitQueue;
+    ObjectArray<TQEngine::TQAnimationNode>* m_leftSkills;
+    ObjectArray<TQEngine::TQAnimationNode>* m_rightSkills;
+    TQEngine::TQAnimationNode* m_qteCutIn = nullptr;
+    TQEngine::TQImage* m_dualImage = nullptr;
+    // A blank image over the whole map: it holds the background object and shows the backdrops.
+    TQEngine::TQImage* m_overlay = nullptr;
+    TQEngine::TQImage* m_firstMap = nullptr;
+    TQEngine::TQImage* m_secondMap = nullptr;
+    BattleFigher* m_backgroundObject = nullptr;
+    BattleFigher* m_leftGuardian = nullptr;
+    BattleFigher* m_rightGuardian = nullptr;
+    TQEngine::TQAnimationNode* m_backdrop = nullptr;
+    // Translucent black, shown during engraving attacks and dialogues.
+    TQEngine::TQWindow* m_dimmingWindow = nullptr;
+    // No act runs: the next one may start at once.
+    bool m_idle = true;
+    ObjectArray<TQAnimation>* m_battlePreloads;
+    ObjectArray<TQAnimation>* m_dualPreloads;
+    ObjectArray<TQAnimation>* m_qtePreloads;
+    TQEngine::TQSpine* m_opening = nullptr;
+    // The waiting figures by slot.
+    ObjectDictionary<unsigned short, BattleFigher>* m_leftWaiting;
+    ObjectDictionary<unsigned short, BattleFigher>* m_rightWaiting;
+
+private:
+    // The skip button shows only when visible is set and the mode is neither the tutorial nor the result.
+    void showSkipButton(bool visible);
+};
