@@ -141,13 +141,14 @@ void UpdateScene::onInitUpdate()
 void UpdateScene::showDownLoadInfo(float fraction, const TQString& words)
 {
     if (!m_downloadPanel) {
+        // Only the UI node keeps what the scene makes; without one nothing made would outlive the frame.
+        if (!getUINode())
+            return;
         m_downloadPanel = TQNode::node();
-        if (m_downloadPanel && getUINode()) {
-            m_downloadPanel->setPosition(Point(windowWidth() * 0.5f, DesignUnits::y(15)));
-            getUINode()->addChild(m_downloadPanel);
-        }
         if (!m_downloadPanel)
             return;
+        m_downloadPanel->setPosition(Point(windowWidth() * 0.5f, DesignUnits::y(15)));
+        getUINode()->addChild(m_downloadPanel);
     }
     m_downloadPanel->setIsVisible(true);
     auto* frame = static_cast<TQImage*>(m_downloadPanel->getChildByTag(kFrameTag));
@@ -211,13 +212,13 @@ void UpdateScene::showWaiting(bool show)
 void UpdateScene::onShowWaitinLabel(float)
 {
     if (!m_waitingLabel) {
+        if (!getUINode())
+            return;
         m_waitingLabel = makeLabel(text("str5086"));
         if (!m_waitingLabel)
             return;
-        if (getUINode()) {
-            m_waitingLabel->setPosition(Point(windowWidth() * 0.5f - DesignUnits::x(40), DesignUnits::y(30)));
-            getUINode()->addChild(m_waitingLabel);
-        }
+        m_waitingLabel->setPosition(Point(windowWidth() * 0.5f - DesignUnits::x(40), DesignUnits::y(30)));
+        getUINode()->addChild(m_waitingLabel);
     }
     const char* dot = text("str5087");
     const int dots = countOf(m_waitingLabel->getText(), dot);
@@ -244,8 +245,8 @@ void UpdateScene::showResLabel(int step, int total)
             m_waitingLabel->setIsVisible(false);
         if (m_downloadPanel)
             m_downloadPanel->setIsVisible(false);
-        m_loadingLabel = makeLabel(words.c_str());
-        if (ui && m_loadingLabel) {
+        m_loadingLabel = ui ? makeLabel(words.c_str()) : nullptr;
+        if (m_loadingLabel) {
             m_loadingLabel->setAnchorPoint(Point(0.5f, 0));
             m_loadingLabel->setPosition(Point(windowWidth() * 0.5f, DesignUnits::y(30)));
             ui->addChild(m_loadingLabel);

@@ -180,6 +180,27 @@ TEST_F(UpdateSceneTest, InitFailsWithoutTheBackgroundPicture)
     scene->release();
 }
 
+// A scene that was never initialised has no UI node to hold what it would show: it makes nothing, and nothing it
+// points to is freed under it when the frame's pool drains.
+TEST_F(UpdateSceneTest, WithoutAUiNodeTheDisplayOperationsMakeNothing)
+{
+    writeArt(roots);
+    HeadlessDirector stage;
+    auto* scene = new UpdateScene();
+    scene->showDownLoadInfo(0.5f, TQString("half"));
+    scene->showWaiting(true);
+    scene->showResLabel(1, 2);
+    stage.step(40);
+    scene->showUnZipInfo(10);
+    scene->showResLabel(2, 2);
+    EXPECT_EQ(scene->downloadPanel(), nullptr);
+    EXPECT_EQ(scene->waitingLabel(), nullptr);
+    EXPECT_EQ(scene->loadingLabel(), nullptr);
+    EXPECT_EQ(scene->loadingBarFrame(), nullptr);
+    scene->showWaiting(false);
+    scene->release();
+}
+
 TEST_F(UpdateSceneTest, UnzipProgressShowsTheKeysAndFillsTheBar)
 {
     writeArt(roots);
