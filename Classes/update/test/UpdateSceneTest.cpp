@@ -253,17 +253,20 @@ TEST_F(UpdateSceneTest, SecondDownloadInfoChangesOnlyTheFillAndTheText)
 TEST_F(UpdateSceneTest, ResourceProgressClampsTheStepAndDrawsNoBarForNoFiles)
 {
     writeArt(roots);
+    writeInstalledDataFile(roots, "i18n", "\"str6015\" = \"%d%s\";\n");
     HeadlessDirector stage;
     UpdateScene* scene = runUpdateScene(stage);
     ASSERT_NE(scene, nullptr);
 
     scene->showResLabel(3, 0);
     ASSERT_NE(scene->loadingLabel(), nullptr);
+    EXPECT_STREQ(scene->loadingLabel()->getText(), "0%");
     EXPECT_EQ(scene->loadingBarFrame(), nullptr);
     EXPECT_EQ(scene->loadingBarFill(), nullptr);
     EXPECT_EQ(scene->loadingBarTip(), nullptr);
 
     scene->showResLabel(7, 5);
+    EXPECT_STREQ(scene->loadingLabel()->getText(), "100%");
     TQImage* frame = scene->loadingBarFrame();
     ASSERT_NE(frame, nullptr);
     const float width = frame->getContentSize().width;
