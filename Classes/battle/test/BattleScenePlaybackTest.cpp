@@ -331,6 +331,44 @@ TEST_F(BattleScenePlaybackTest, AShakeOfCountTwoEndsAtTheOriginAfterTwoFifthsOfA
     EXPECT_EQ(ui->numberOfRunningActions(), 0u);
 }
 
+TEST_F(BattleScenePlaybackTest, AReplacedHelpFighterIsNoLongerAnyonesTarget)
+{
+    BattleFigher* left = scene->putFighter(0, "cat");
+    BattleFigher* right = scene->putFighter(1, "dog");
+    BattleFigher* help = BattleFigher::create("owl");
+    ASSERT_NE(help, nullptr);
+    help->setSide(1);
+    help->setIndex(3);
+    scene->getUINode()->addChild(help, 4);
+    scene->setHelpFighter(help);
+    left->setDefendFht(help);
+    right->setAttackFht(help);
+    closing = false;
+    // An attack of a slot that neither the active nor the help fighter holds: the help fighter goes, the act ends.
+    queue({act(1, 1, 7, 1, 4, 1), act(1, 1, 10, 0, 0, 2)});
+    EXPECT_EQ(scene->getHelpFht(), nullptr);
+    EXPECT_EQ(help->getParent(), nullptr);
+    EXPECT_EQ(left->getDefendFht(), nullptr);
+    EXPECT_EQ(right->getAttackFht(), nullptr);
+    EXPECT_EQ(front(), "2") << "the attack ended at once, before the death was queued";
+    EXPECT_TRUE(scene->idle()) << "and the death of the same bout waits";
+    scene->showFrontAct();
+    EXPECT_EQ(scene->getLeftFht(), nullptr) << "the death removed the left fighter";
+    EXPECT_EQ(right->getDefendFht(), nullptr);
+}
+
+TEST_F(BattleScenePlaybackTest, ANextJoinTakesTheRecordOutOfTheWaitingLine)
+{
+    addRecords();
+    ASSERT_NE(scene->waiting(1)->objectForKey(1), nullptr);
+    scene->onNextFhtJoin(1, 1);
+    EXPECT_EQ(scene->waiting(1)->objectForKey(1), nullptr);
+    ASSERT_NE(scene->getRightFht(), nullptr);
+    EXPECT_EQ(scene->getRightFht()->getID(), 103);
+    scene->onNextFhtJoin(4, 0);
+    EXPECT_EQ(scene->getLeftFht(), nullptr) << "no record of that slot";
+}
+
 struct TimedActsTest : BattleScenePlaybackTest {
     void SetUp() override
     {
