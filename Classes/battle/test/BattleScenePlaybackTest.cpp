@@ -11,7 +11,10 @@
 #include "EngineLog.h"
 #include "EnumStaticTable.h"
 #include "TQDigitNode.h"
+#include "TQButton.h"
 #include "TQImage.h"
+#include "TQSpine.h"
+#include "TQWindow.h"
 #include "TableSetFixture.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +83,7 @@ struct BattleScenePlaybackTest : ::testing::Test {
         });
         // The scripts close each dialogue in the frame after it opened.
         s.stage.director.setBeforeFrame([this] {
+            BattleStage::loadWaitingRequests();
             noteFront();
             for (; dialoguesOpen > 0 && closing; --dialoguesOpen)
                 for (int i = 0; i < closesPerDialogue; ++i)
@@ -329,6 +333,35 @@ TEST_F(BattleScenePlaybackTest, AShakeOfCountTwoEndsAtTheOriginAfterTwoFifthsOfA
     s.stage.director.step(1);
     EXPECT_EQ(ui->getPosition(), Point());
     EXPECT_EQ(ui->numberOfRunningActions(), 0u);
+}
+
+TEST_F(BattleScenePlaybackTest, AnEngravingAttackDimsTheMapUntilTheAttackersShowEnds)
+{
+    s.stage.writeEffect("dh1_skill1", 0.3f);
+    BattleFigher* left = scene->putFighter(0, "cat");
+    BattleFigher* right = scene->putFighter(1, "dog");
+    for (BattleFigher* f : {left, right}) {
+        f->setDelegate(scene);
+        f->setSelectorOnShowEnd(scene, nodeCallbackSelector(&BattleScene::onFhtShowEnd));
+    }
+    left->setAttackFht(right);
+    right->setDefendFht(left);
+    queue({act(1, 1, 6, 0, 0, 1), act(1, 2, 7, 1, 0, 2)});
+    EXPECT_EQ(left->getZOrder(), 4) << "the attacker in front";
+    EXPECT_EQ(left->getAttackFht(), nullptr);
+    EXPECT_EQ(left->getDefendFht(), right);
+    EXPECT_EQ(right->getAttackFht(), left);
+    EXPECT_EQ(right->getDefendFht(), nullptr);
+    EXPECT_TRUE(scene->dimmingWindow()->getIsVisible());
+    EXPECT_FALSE(scene->skipButton()->getIsVisible());
+    EXPECT_FALSE(scene->speedButton()->getIsVisible());
+    EXPECT_TRUE(left->getQte()) << "the quick-time effect first";
+    ASSERT_TRUE(s.stage.director.runUntil([this] { return front() == "2"; }, "the attacker's show end", 10));
+    EXPECT_FALSE(scene->dimmingWindow()->getIsVisible());
+    EXPECT_TRUE(scene->skipButton()->getIsVisible());
+    EXPECT_TRUE(scene->speedButton()->getIsVisible());
+    EXPECT_EQ(left->getZOrder(), 3) << "back in line";
+    EXPECT_EQ(right->getZOrder(), 4) << "the next attacker";
 }
 
 TEST_F(BattleScenePlaybackTest, AReplacedHelpFighterIsNoLongerAnyonesTarget)
