@@ -364,6 +364,28 @@ TEST_F(BattleScenePlaybackTest, AnEngravingAttackDimsTheMapUntilTheAttackersShow
     EXPECT_EQ(right->getZOrder(), 4) << "the next attacker";
 }
 
+TEST_F(BattleScenePlaybackTest, TheHitsOfAnAttackShowItsTimedActOneShareAtATime)
+{
+    s.stage.writeEffect("dh1_hit1", 0.5f, {{0.1f, "hit", 13}, {0.2f, "hit", 23}, {0.3f, "hit", 33}, {0.3f, "shake", 1}});
+    addRecords();
+    queue({act(1, 1, 1, 0, 0, 1), act(1, 1, 1, 1, 0, 2), act(1, 2, 7, 0, 0, 3), act(1, 2, 8, 1, 0, 4, {-90}),
+           act(1, 2, 13, 0, 0, 5)});
+    ASSERT_TRUE(s.stage.director.runUntil([this] { return front() == "3"; }, "the attack", 5));
+    BattleFigher* right = scene->getRightFht();
+    ASSERT_NE(right, nullptr);
+    std::vector<int> lives;
+    ASSERT_TRUE(s.stage.director.runUntil(
+        [&] {
+            if (lives.empty() || lives.back() != right->getCurLife())
+                lives.push_back(right->getCurLife());
+            return scene->actQueue().empty();
+        },
+        "the battle played", 10));
+    EXPECT_EQ(lives, (std::vector<int>{300, 270, 240, 210})) << "a third of the change at each hit";
+    EXPECT_TRUE(scene->timeActQueue().empty());
+    EXPECT_EQ(scene->getUINode()->getPosition(), Point()) << "the shake is over";
+}
+
 TEST_F(BattleScenePlaybackTest, AReplacedHelpFighterIsNoLongerAnyonesTarget)
 {
     BattleFigher* left = scene->putFighter(0, "cat");
