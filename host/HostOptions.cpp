@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -43,7 +44,8 @@ std::string HostOptions::usage(const std::string& program)
     return "usage: " + program +
            " [--size WxH] [--content-scale N] [--frames N] [--resources DIR] [--store DIR] [--log FILE]"
            " [--screenshot FILE] [--obb FILE] [--touch FRAME,began|moved|ended|cancelled,X,Y]"
-           " [--type FRAME,TEXT] [--delete FRAME] [--ca-bundle FILE]";
+           " [--type FRAME,TEXT] [--delete FRAME] [--ca-bundle FILE] [--channel NAME] [--version-code N]"
+           " [--store-login USER:PASSWORD]";
 }
 
 bool HostOptions::fail(const std::string& message)
@@ -58,7 +60,8 @@ bool HostOptions::parse(int argc, const char* const argv[])
         std::string flag = argv[i];
         static const char* const kFlags[] = {"--size", "--content-scale", "--frames", "--resources",
                                              "--store", "--log", "--screenshot", "--obb",
-                                             "--touch", "--type", "--delete", "--ca-bundle"};
+                                             "--touch", "--type", "--delete", "--ca-bundle", "--channel",
+                                             "--version-code", "--store-login"};
         if (std::find(std::begin(kFlags), std::end(kFlags), flag) == std::end(kFlags))
             return fail("unknown flag: " + flag);
         if (i + 1 >= argc)
@@ -83,6 +86,14 @@ bool HostOptions::parse(int argc, const char* const argv[])
             m_obb = value;
         } else if (flag == "--ca-bundle") {
             m_caBundle = value;
+        } else if (flag == "--channel") {
+            m_channel = value;
+        } else if (flag == "--version-code") {
+            ok = readInt(value, 0, INT_MAX, m_versionCode);
+        } else if (flag == "--store-login") {
+            if (value.find(':') == std::string::npos)
+                return fail("bad value for --store-login: it takes USER:PASSWORD");
+            m_storeLogin = value;
         } else if (flag == "--touch") {
             ok = parseTouch(value);
         } else if (flag == "--type") {

@@ -1,6 +1,6 @@
 // The host's command line: window size, content scale, frame count, folders and files for later layers, the
-// expansion file, the update server's trust store, and input to replay (touches, typing, the delete key) at
-// given frames.
+// expansion file, the update server's trust store, what the Java stand-ins answer (the store channel, the version
+// code, a store login), and input to replay (touches, typing, the delete key) at given frames.
 #pragma once
 
 #include "Geometry.h"
@@ -39,6 +39,11 @@ public:
     // The certificates that verify the update server; empty: the system's.
     const std::string& caBundle() const { return m_caBundle; }
     const std::vector<InputStep>& input() const { return m_input; }
+    // The store channel the platform class names ("" by default) and the application's version code (1).
+    const std::string& channel() const { return m_channel; }
+    int versionCode() const { return m_versionCode; }
+    // "USER:PASSWORD", the login the stand-in store answers a login with; empty: it does not answer.
+    const std::string& storeLogin() const { return m_storeLogin; }
 
 private:
     bool fail(const std::string& message);
@@ -57,5 +62,8 @@ private:
     std::string m_obb;
     std::string m_caBundle;
     std::vector<InputStep> m_input;
+    std::string m_channel;
+    int m_versionCode = 1;
+    std::string m_storeLogin;
     std::string m_error;
 };

@@ -1,6 +1,6 @@
 // The desktop host: opens the headless window, runs a demo scene for a number of frames at 1/60 s, replays the
-// input given on the command line and prints a summary. The scene is the game's scene: the demo picture and
-// layer, with a window pushed onto its stack above them.
+// input given on the command line, logs the calls into the Java stand-ins and prints a summary. The scene is the
+// game's scene: the demo picture and layer, with a window pushed onto its stack above them.
 #include "AndroidStartup.h"
 #include "Application.h"
 #include "AudioMgr.h"
@@ -19,6 +19,7 @@
 #include "EngineLog.h"
 #include "GLView.h"
 #include "HostOptions.h"
+#include "HostStandIns.h"
 #include "HttpSettings.h"
 #include "JavaVirtualMachine.h"
 #include "Scene.h"
@@ -171,10 +172,11 @@ int main(int argc, char** argv)
     if (!options.caBundle().empty())
         HttpSettings::shared().caBundle = options.caBundle();
     // The Android side first, as on a phone: the VM with the game's Java classes, then the library's entry points.
-    if (!AndroidStartup::start(JavaVirtualMachine::start(QEL_PLATFORM_JAR, {}))) {
+    if (!AndroidStartup::start(JavaVirtualMachine::start(QEL_PLATFORM_JAR, {})) || !HostStandIns::answer(options)) {
         std::fprintf(stderr, "host: the Java side did not start\n");
         return 1;
     }
+    HostStandIns standIns;
     GLView* view = GLView::sharedOpenGLView();
     view->setFrameSize(static_cast<float>(options.width()), static_cast<float>(options.height()));
     view->setContentScaleFactor(options.contentScale());
@@ -191,6 +193,7 @@ int main(int argc, char** argv)
             if (step.frame == frame)
                 deliver(step, director->getContentScaleFactor());
         director->mainLoop(kFrameTime);
+        standIns.logNewCalls();
     }
 
     Size points = director->getWinSize();

@@ -120,6 +120,35 @@ public:
     // Cleans up and drops the last animation with the id; nothing when none has it.
     void clearAni(ObjectArray<TQAnimation>* list, unsigned int id);
 
+    // An act's effects on its side's active fighter, when that fighter holds the act's slot and the act is no
+    // duel: the hit mark (not for a help act), the life changes as rising digits (when hits is above 1 the first
+    // change is split: change / hits each time, and the remainder too when whole is set; without whole only the
+    // first change is shown), then the skills and the statuses.
+    void showActBuffs(const __MSG_ACT__& act, bool whole, int hits);
+    // The life selector of the active fighters: the side's life label and its stacked life bars, one maximum
+    // life a bar and the rest on the last.
+    void onFhtLifeChange(SceneNode* fighter);
+    // A banner of each skill with a skill_template record, stacked three high at the side's top corner, gone
+    // when its animation ends.
+    void showSkillBuff(int side, const std::vector<__MSG_SKILL__>& skills);
+    // Takes the banner out of both lists and off the scene.
+    void removeSkill(SceneNode* node);
+    // Puts each positive status on the side's active fighter and takes each negative one off, as its animation
+    // (places 1 to 3) and its picture swap or tint (types 2 and 3).
+    void showStatusBuff(int side, const std::vector<__MSG_STATUS__>& statuses);
+    // At bout 1, the mark of the element one fighter restrains the other with, replacing an earlier one.
+    void showRestrain(int bout);
+
+    // The rising digits of a side: a total node first, then the pending digits and hit marks, each rising in its
+    // turn. Nothing for a null node or a side other than 0 and 1.
+    void addDigit(TQEngine::TQNode* node, int side);
+    // The node's number joins its queue's total, then the node shows and rises.
+    void showNextDigit(SceneNode* node);
+    // The node leaves its queue, the next pending one starts, and the node rises a little more and goes; the
+    // total of a batch that has risen whole leaves the queue at once and the scene 0.4 s later.
+    void showCurDigit(SceneNode* node);
+    void onRemoveDigit(SceneNode* node);
+
     // The guardian of side 0 or 1; null for another side.
     BattleFigher* getGuardian(int side) const;
     // Once the player's level opens guardians (open_function 33): the guard_animal figure of the level on the
@@ -187,8 +216,10 @@ protected:
     ObjectArray<TQEngine::TQImage>* m_rightQueueIcons;
     TQEngine::TQImage* m_restraintMark = nullptr;
     TQDigitNode* m_boutDigits = nullptr;
+    // The rising digits and hit marks of each side: the batch's total first, then the pending nodes.
     ObjectArray<TQEngine::TQNode>* m_leftDigitQueue;
     ObjectArray<TQEngine::TQNode>* m_rightDigitQueue;
+    // The skill banners shown on each side, oldest first.
     ObjectArray<TQEngine::TQAnimationNode>* m_leftSkills;
     ObjectArray<TQEngine::TQAnimationNode>* m_rightSkills;
     TQEngine::TQAnimationNode* m_qteCutIn = nullptr;
@@ -213,7 +244,16 @@ protected:
     ObjectDictionary<unsigned short, BattleFigher>* m_leftWaiting;
     ObjectDictionary<unsigned short, BattleFigher>* m_rightWaiting;
 
+    // Life plus a change, held to the int range.
+    static int lifeSum(int life, int change);
+
 private:
     // The skip button shows only when visible is set and the mode is neither the tutorial nor the result.
     void showSkipButton(bool visible);
+    // Where a side's hit marks and digits appear.
+    Point effectAnchor(int side) const;
+    // The side's digit queue, made when missing; null for another side.
+    ObjectArray<TQEngine::TQNode>* digitQueue(int side);
+    // The queue holding the node among its pending nodes; null when none does.
+    ObjectArray<TQEngine::TQNode>* digitQueueOf(const SceneNode* node) const;
 };

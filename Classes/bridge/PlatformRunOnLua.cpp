@@ -13,10 +13,14 @@ void PlatformRunOnLua::creatNewRun(const char* name)
 
 void PlatformRunOnLua::callBack()
 {
-    ScriptEngine* engine = ScriptEngineManager::current();
-    if (!engine || !Global::getSingleton()->getisInitLua()) {
+    if (!scriptsHaveStarted()) {
         PlatformRunLock::getSingleton()->runAtNextFrame(PlatformRunLock::callFun(&PlatformRunOnLua::callBack), this);
         return;
     }
-    engine->callGlobalFunction(m_name.getData());
+    ScriptEngineManager::current()->callGlobalFunction(m_name.getData());
+}
+
+bool PlatformRunOnLua::scriptsHaveStarted()
+{
+    return ScriptEngineManager::current() && Global::getSingleton()->getisInitLua();
 }

@@ -487,6 +487,9 @@ int Global::getLuaTab(const char* name)
 
 void Global::publishUserInfo()
 {
-    if (_singleton)
-        UserInfoSnapshot::publish(_singleton->m_userInfo);
+    if (!_singleton)
+        return;
+    // The store is only named here once something set it up; publishing never makes the path service.
+    TQPath* paths = TQPath::_singleton;
+    UserInfoSnapshot::publish(_singleton->m_userInfo, paths ? paths->m_storePath.toStdString() : std::string());
 }

@@ -128,7 +128,7 @@ public:
     // Lua state, the global is not a table or Lua reports an error.
     int getLuaTab(const char* name);
 
-    // Publishes the singleton's record for the Android threads (UserInfoSnapshot).
+    // Publishes the singleton's record and the store directory for the Android threads (UserInfoSnapshot).
     static void publishUserInfo();
 
     _userInfo_ m_userInfo;

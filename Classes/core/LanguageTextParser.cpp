@@ -5,6 +5,7 @@
 #include "SharedInstance.h"
 #include "TQInputStream.h"
 #include "TQString.h"
+#include "UserInfoSnapshot.h"
 
 #include <cstring>
 #include <vector>
@@ -43,6 +44,8 @@ void LanguageTextParser::languageTextParserForUpdate()
 {
     if (TQString* settings = DataFile::resolve("network_config"))
         parseForUpdate(settings->getData());
+    else
+        publishGmUrl();
 }
 
 void LanguageTextParser::parseForUpdate(const char* fullPath)
@@ -50,6 +53,12 @@ void LanguageTextParser::parseForUpdate(const char* fullPath)
     m_settings.clear();
     if (TQInputStream* stream = DataFile::streamWithFile(fullPath))
         readEntries(*stream, kSettingLineLimit, false, m_settings);
+    publishGmUrl();
+}
+
+void LanguageTextParser::publishGmUrl() const
+{
+    UserInfoSnapshot::publishGmUrl(valueOfKeyForUpdate("GmUrl"));
 }
 
 const char* LanguageTextParser::valueOfKey(const char* key) const

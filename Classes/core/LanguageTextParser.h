@@ -24,7 +24,8 @@ public:
     void parse(const char* fullPath);
     // Resolves the settings file (logical name "network_config") and reads it when it exists.
     void languageTextParserForUpdate();
-    // Empties the settings and reads the settings file into them.
+    // Empties the settings and reads the settings file into them. Either way of reading the settings publishes
+    // "GmUrl" for the Android threads (UserInfoSnapshot).
     void parseForUpdate(const char* fullPath);
 
     // The text of the key, valid while the parser lives; the key itself when absent, "" for null.
@@ -36,6 +37,7 @@ public:
     static const unsigned int kSettingLineLimit = 1024;
 
 private:
+    void publishGmUrl() const;
     // Reads lines of at most maxLine bytes into the map. dropByteOrderMarks: a line that begins
     // with EF BB BF loses those bytes, on every line.
     static void readEntries(TQInputStream& stream, unsigned int maxLine, bool dropByteOrderMarks,

@@ -22,6 +22,9 @@ TEST(HostOptions, DefaultsWithoutFlags)
     EXPECT_EQ(options.contentScale(), 1.0f);
     EXPECT_TRUE(options.obb().empty());
     EXPECT_TRUE(options.input().empty());
+    EXPECT_EQ(options.channel(), "");
+    EXPECT_EQ(options.versionCode(), 1);
+    EXPECT_EQ(options.storeLogin(), "");
 }
 
 TEST(HostOptions, EveryFlagIsRead)
@@ -30,7 +33,7 @@ TEST(HostOptions, EveryFlagIsRead)
     ASSERT_TRUE(parse(options, {"--size", "667x375", "--content-scale", "2", "--frames", "5", "--resources", "res",
                                 "--store", "st", "--log", "l.txt", "--screenshot", "s.png", "--obb", "main.1.obb",
                                 "--touch", "3,moved,10.5,20", "--type", "4,a,b", "--delete", "6", "--ca-bundle",
-                                "ca.pem"}));
+                                "ca.pem", "--channel", "shop", "--version-code", "27", "--store-login", "u1:p:2"}));
     EXPECT_EQ(options.width(), 667);
     EXPECT_EQ(options.height(), 375);
     EXPECT_EQ(options.contentScale(), 2.0f);
@@ -41,6 +44,9 @@ TEST(HostOptions, EveryFlagIsRead)
     EXPECT_EQ(options.screenshot(), "s.png");
     EXPECT_EQ(options.obb(), "main.1.obb");
     EXPECT_EQ(options.caBundle(), "ca.pem");
+    EXPECT_EQ(options.channel(), "shop");
+    EXPECT_EQ(options.versionCode(), 27);
+    EXPECT_EQ(options.storeLogin(), "u1:p:2");
     ASSERT_EQ(options.input().size(), 3u);
     EXPECT_EQ(options.input()[0].frame, 3);
     EXPECT_EQ(options.input()[0].kind, HostOptions::InputKind::Touch);
@@ -56,10 +62,18 @@ TEST(HostOptions, BadInputIsRefusedWithAMessage)
         {"--bogus"},           {"--frames"},           {"--size", "1334"},       {"--size", "0x750"},
         {"--size", "12x7z"},   {"--frames", "-1"},     {"--content-scale", "0"}, {"--content-scale", "nan"},
         {"--touch", "1,poke,1,2"}, {"--touch", "0,began,1,2"}, {"--touch", "1,began,1"}, {"--type", "x"},
+        {"--version-code", "x"}, {"--version-code", "-1"}, {"--store-login", "nopassword"}, {"--channel"},
     };
     for (const auto& args : cases) {
         HostOptions options;
         EXPECT_FALSE(parse(options, args)) << args[0];
         EXPECT_FALSE(options.error().empty()) << args[0];
     }
+}
+
+TEST(HostOptions, ARefusedStoreLoginIsNotRepeatedInTheMessage)
+{
+    HostOptions options;
+    EXPECT_FALSE(parse(options, {"--store-login", "secret-without-colon"}));
+    EXPECT_EQ(options.error().find("secret"), std::string::npos) << options.error();
 }

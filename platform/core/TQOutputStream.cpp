@@ -62,10 +62,14 @@ bool TQOutputStream::writeString(const char* text)
     return writeBlob(text, text ? static_cast<unsigned int>(std::strlen(text)) : 0);
 }
 
-bool TQOutputStream::saveToFile(const char* fullPath) const
+bool TQOutputStream::saveToFile(const char* fullPath) const { return save(fullPath, 0644); }
+
+bool TQOutputStream::saveToPrivateFile(const char* fullPath) const { return save(fullPath, 0600); }
+
+bool TQOutputStream::save(const char* fullPath, unsigned int mode) const
 {
     if (!fullPath)
         return false;
     TQSideFile file;
-    return file.openUnique(fullPath) && file.append(m_bytes.data(), m_bytes.size()) && file.commit();
+    return file.openUnique(fullPath) && file.append(m_bytes.data(), m_bytes.size()) && file.commit(mode);
 }

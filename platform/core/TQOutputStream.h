@@ -34,7 +34,11 @@ public:
     // over the target, so the target is either the old file or the new one, never a part. On a
     // failure the old file stays as it was and nothing is left behind.
     bool saveToFile(const char* fullPath) const;
+    // The same for a file that holds secrets: it is readable and writable by its owner alone.
+    bool saveToPrivateFile(const char* fullPath) const;
 
 private:
+    bool save(const char* fullPath, unsigned int mode) const;
+
     std::vector<unsigned char> m_bytes;
 };

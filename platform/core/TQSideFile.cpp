@@ -62,13 +62,13 @@ bool TQSideFile::append(const unsigned char* bytes, size_t count)
     return true;
 }
 
-bool TQSideFile::commit()
+bool TQSideFile::commit(unsigned int mode)
 {
     if (m_fd < 0)
         return false;
     bool written = ::fsync(m_fd) == 0;
-    // A side file made private (mkstemp) gets the usual permissions of a saved file.
-    written = ::fchmod(m_fd, 0644) == 0 && written;
+    // A side file made private (mkstemp) gets the permissions asked for before anyone can open it by its name.
+    written = ::fchmod(m_fd, static_cast<mode_t>(mode)) == 0 && written;
     written = ::close(m_fd) == 0 && written;
     m_fd = -1;
     if (!written || std::rename(m_sidePath.c_str(), m_target.c_str()) != 0) {

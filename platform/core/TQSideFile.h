@@ -21,9 +21,9 @@ public:
 
     // Writes all the bytes; false (the file stays open for abandon) when they cannot be written.
     bool append(const unsigned char* bytes, size_t count);
-    // Flushes the file to disk, gives it mode 0644 and renames it over the target; on any failure the side file
-    // is removed and the target left as it was.
-    bool commit();
+    // Flushes the file to disk, gives it the mode (0644: the usual one of a saved file) and renames it over the
+    // target; on any failure the side file is removed and the target left as it was.
+    bool commit(unsigned int mode = 0644);
     // Closes and removes the side file.
     void abandon();
 

@@ -6,6 +6,7 @@
 #include "ParamName.h"
 #include "PoolDrainingTest.h"
 #include "TempResourceRoots.h"
+#include "UserInfoSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,21 @@ TEST_F(LanguageTextParserTest, SettingsAreReadWithoutMarksAndReplacedWhole)
     parser.parseForUpdate(other.c_str());
     EXPECT_STREQ(parser.valueOfKeyForUpdate("GmUrl"), "http://gm2");
     EXPECT_STREQ(parser.valueOfKeyForUpdate("UpdateUrl"), "1");
+}
+
+TEST_F(LanguageTextParserTest, EveryReadOfTheSettingsPublishesGmUrlForOtherThreads)
+{
+    TempResourceRoots roots;
+    EXPECT_EQ(UserInfoSnapshot::gmUrl(), "1") << "before the settings were ever read";
+    writeInstalledDataFile(roots, "network_config", "\"GmUrl\" = \"http://gm\";\n");
+    LanguageTextParser parser;
+    EXPECT_EQ(UserInfoSnapshot::gmUrl(), "http://gm");
+
+    std::string without = roots.writeResource("without", encipherDataFile("\"UpdateUrl\" = \"u\";\n"));
+    parser.parseForUpdate(without.c_str());
+    EXPECT_EQ(UserInfoSnapshot::gmUrl(), "1");
+    parser.parseForUpdate(roots.resourceDir().append(DataFile::nameOf("network_config")).c_str());
+    EXPECT_EQ(UserInfoSnapshot::gmUrl(), "http://gm");
 }
 
 TEST_F(LanguageTextParserTest, LinesAreCutAtTheirLimitAndTheRestDropped)

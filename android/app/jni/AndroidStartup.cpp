@@ -5,6 +5,7 @@
 #include "JavaBridge.h"
 #include "JavaLocalRef.h"
 #include "NativeEntry.h"
+#include "PlatformCallbacks.h"
 
 bool AndroidStartup::start(JavaVM* vm)
 {
@@ -25,6 +26,8 @@ bool AndroidStartup::start(JavaVM* vm)
     };
     env->RegisterNatives(activity.get(), natives, sizeof natives / sizeof natives[0]);
     if (JavaBridge::clearPendingException(env, "binding the activity's native methods"))
+        return false;
+    if (!PlatformCallbacks::bind(env))
         return false;
     jmethodID create = env->GetStaticMethodID(activity.get(), "create", "()Lcom/qel/engine/EngineActivity;");
     if (JavaBridge::clearPendingException(env, "looking up the activity's create"))

@@ -1,6 +1,7 @@
 // Brings the library up inside a running Java VM the way the Android side does, for a program that links the
-// library in rather than loading the shared object (the desktop host): JNI_OnLoad, the activity's native
-// methods bound to this program's entry points, then the activity created, which hands over its context.
+// library in rather than loading the shared object (the desktop host): JNI_OnLoad, the native methods of the
+// activity and of the platform class bound to this program's entry points, then the activity created, which
+// hands over its context.
 #pragma once
 
 #include <jni.h>

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -211,6 +212,23 @@ TEST_F(Streams, SaveToFileReplacesTheFileAndLeavesNothingElse)
     EXPECT_TRUE(in->readString(name));
     EXPECT_EQ(name.toStdString(), "res_2.zip");
     EXPECT_EQ(in->readByte(), 1);
+}
+
+TEST_F(Streams, APrivateSaveIsForItsOwnerAloneAndAnOrdinaryOneForEveryoneToRead)
+{
+    TempDir dir;
+    const std::string path = dir.write("pay_7-1", "old");
+    TQOutputStream out;
+    out.writeString("receipt");
+    ASSERT_TRUE(out.saveToPrivateFile(path.c_str()));
+    EXPECT_EQ(readWholeFile(path), bytesOf(out));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_TRUE(out.saveToFile(path.c_str()));
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"pay_7-1"});
 }
 
 TEST_F(Streams, AFailedSaveLeavesTheOldFileWhole)

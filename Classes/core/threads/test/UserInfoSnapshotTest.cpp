@@ -1,6 +1,8 @@
 // The published copy of the player's record, read from other threads while the main thread publishes.
 #include "Global.h"
 #include "HeadlessDirector.h"
+#include "TempResourceRoots.h"
+#include "TQPath.h"
 #include "UserInfoSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -90,4 +92,22 @@ TEST(UserInfoSnapshotTest, TheRecordIsPublishedAfterEveryFrame)
     EXPECT_EQ(UserInfoSnapshot::read().idAccount, 0);
     director.step();
     EXPECT_EQ(UserInfoSnapshot::read().userName, recordOf(7).userName);
+}
+
+TEST(UserInfoSnapshotTest, TheStoreDirectoryIsPublishedWithTheRecordOnceThePathServiceExists)
+{
+    Global::getSingleton()->m_userInfo = recordOf(3);
+    Global::publishUserInfo();
+    EXPECT_EQ(UserInfoSnapshot::facts().storePath, "") << "publishing makes no path service";
+    EXPECT_EQ(TQPath::_singleton, nullptr);
+
+    TempResourceRoots roots;
+    TQPath::getSingleton();
+    Global::publishUserInfo();
+    const UserInfoSnapshot::Facts facts = UserInfoSnapshot::facts();
+    EXPECT_EQ(facts.storePath, roots.storeDir());
+    EXPECT_EQ(facts.record.idAccount, 3);
+    EXPECT_EQ(facts.channel, "");
+    UserInfoSnapshot::publishChannel("shop");
+    EXPECT_EQ(UserInfoSnapshot::facts().channel, "shop");
 }

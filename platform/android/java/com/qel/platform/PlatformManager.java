@@ -16,8 +16,17 @@ public final class PlatformManager {
         return Recorder.stringResult(Recorder.record());
     }
 
+    // The store answers with the login set as the method's text answer, "USER:PASSWORD" (the user name ends at
+    // the first colon), from a thread of its own; it gives no answer while none is set.
     public static void platformLogin(String text) {
-        Recorder.record(text);
+        String login = Recorder.stringResult(Recorder.record(text));
+        int colon = login == null ? -1 : login.indexOf(':');
+        if (colon < 0) {
+            return;
+        }
+        String user = login.substring(0, colon);
+        String password = login.substring(colon + 1);
+        NativeThreads.start("store-login", () -> onLoginGame(user, password));
     }
 
     public static void enterPlatform() {
@@ -28,8 +37,10 @@ public final class PlatformManager {
         Recorder.record();
     }
 
+    // The store completes every purchase and reports it from a thread of its own.
     public static void platformPay(int number, int second, String first, String last) {
         Recorder.record(number, second, first, last);
+        NativeThreads.start("store-payment", () -> onPayment(number, first, last));
     }
 
     public static void platformAnalytics(String event, String a, String b) {

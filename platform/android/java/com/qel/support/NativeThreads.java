@@ -41,6 +41,13 @@ public final class NativeThreads {
         return failed.get();
     }
 
+    // Runs the task on a new daemon thread of that name and returns at once, as the store answers a request.
+    public static void start(String name, Runnable task) {
+        Thread worker = new Thread(task, name);
+        worker.setDaemon(true);
+        worker.start();
+    }
+
     // Runs the task on a new thread and waits for it; what it throws is thrown here.
     public static void runAndWait(Runnable task) {
         AtomicReference<Throwable> thrown = new AtomicReference<>();

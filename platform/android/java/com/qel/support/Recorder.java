@@ -83,6 +83,18 @@ public final class Recorder {
         return value == null ? null : value.toString();
     }
 
+    // The arguments of a call on one line: texts quoted, a null as null, ints in decimal.
+    public static synchronized String argumentLine(int index) {
+        StringBuilder line = new StringBuilder();
+        for (Object value : arguments.get(index)) {
+            if (line.length() > 0) {
+                line.append(", ");
+            }
+            line.append(value instanceof String ? "\"" + value + "\"" : String.valueOf(value));
+        }
+        return line.toString();
+    }
+
     public static synchronized int[] codePoints(int index, int position) {
         return argument(index, position).codePoints().toArray();
     }
