@@ -28,7 +28,11 @@ public:
         std::size_t at;
         std::size_t length;
         std::string_view replacement;
-        bool operator<(const Edit& other) const { return at < other.at; }
+        // By place; of two for one stretch the removal first.
+        bool operator<(const Edit& other) const
+        {
+            return at != other.at ? at < other.at : replacement.empty() && !other.replacement.empty();
+        }
     };
 
     void addRun(std::string_view, const Color4B&) override {}
@@ -40,8 +44,10 @@ public:
     }
     void addPicture(int kind, int, int second, std::string_view secondField, MarkupLinks&) override
     {
+        // Only the number is replaced: the bytes after it may hold a "_" that cuts the text into the pieces a
+        // text box lays out, and those pieces must stay as they are.
         if (kind == kPlainPicture && static_cast<unsigned int>(second) > ForeignLineMarkup::kMaxPictureScale)
-            m_edits.push_back({offsetOf(secondField), secondField.size(), maxScaleText()});
+            m_edits.push_back({offsetOf(secondField), MarkupWalk::decimalLength(secondField), maxScaleText()});
     }
 
     std::vector<Edit>& edits() { return m_edits; }
@@ -67,8 +73,10 @@ std::string ForeignLineMarkup::neutralize(std::string_view text)
     std::vector<EditCollector::Edit>& edits = collector.edits();
     if (edits.empty())
         return std::string(text);
-    // An item both walks find gives the same stretch twice; stretches of different items never overlap.
-    std::stable_sort(edits.begin(), edits.end());
+    // An item both walks find gives the same stretch twice. Two walks may also read one last field differently,
+    // as a button's label and as a picture's scale ("(4,_(7,2144)" whole and from its "_" on): both stretches
+    // start after its last ",", and the label's removal settles both. Other stretches never overlap.
+    std::sort(edits.begin(), edits.end());
     std::string result;
     result.reserve(text.size());
     std::size_t copied = 0;

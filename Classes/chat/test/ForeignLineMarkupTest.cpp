@@ -28,7 +28,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Plain pictures above 400 hundredths get 400, also a negative scale (read unsigned); 400 and less stay.
         Case{"#(4,12,150)", "#(4,12,150)"}, Case{"#(4,12,400)", "#(4,12,400)"}, Case{"#(4,12,401)", "#(4,12,400)"},
         Case{"a#(4,12,99999)b", "a#(4,12,400)b"}, Case{"#(4,12,-1)", "#(4,12,400)"},
-        Case{"#(4,12, 5000x)", "#(4,12,400)"},
+        Case{"#(4,12, 5000x)", "#(4,12,400x)"},
+        // Only the number goes: a "_" after it still cuts the text where a text box cuts it.
+        Case{"(4,_(7,783_)#", "(4,_(7,400_)#"},
         // Other items, colours, breaks, link strings stay byte for byte.
         Case{"*03#(1,0,7)_#(2,9,1001)^abc^#(5,x)", "*03#(1,0,7)_#(2,9,1001)^abc^#(5,x)"},
         Case{"#(3,4001,9000)", "#(3,4001,9000)"}, Case{"(5,x) hi", "(5,x) hi"},
@@ -36,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"(5,x) #5,x)", "(5,) #5,x)"},
         // A text box lays each "_"-piece out by itself, so a button it would make there goes too.
         Case{"x^y_#(5,Go)", "x^y_#(5,)"}, Case{"a_#(5,Go)_b", "a_#(5,)_b"}, Case{"#(5,a_b)", "#(5,)"},
+        // Read whole, the last field is a picture's scale; read from the "_" on, a button's label: it goes.
+        Case{"(4,_(7,2144)#", "(4,_(7,)#"},
         Case{"", ""}));
 
 } // namespace
