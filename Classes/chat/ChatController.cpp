@@ -208,14 +208,16 @@ bool ChatController::bindChildren()
     const struct {
         int tag;
         TQButton* ChatController::*member;
-    } choices[] = {{kAddEquipTag, &ChatController::m_addEquipButton},
-                   {kAddPetTag, &ChatController::m_addPetButton},
-                   {kAddItemTag, &ChatController::m_addItemButton}};
+        void (ChatController::*click)(SceneNode*);
+    } choices[] = {{kAddEquipTag, &ChatController::m_addEquipButton, &ChatController::onClickAddEquip},
+                   {kAddPetTag, &ChatController::m_addPetButton, &ChatController::onClickAddPet},
+                   {kAddItemTag, &ChatController::m_addItemButton, &ChatController::onClickAddItem}};
     for (const auto& choice : choices) {
         TQButton* button = TQTypeCast::castNodeToButton(childOf(window, choice.tag));
         if (!button)
             return false;
         this->*choice.member = button;
+        button->setSelectorOnButtonClicked(this, nodeCallbackSelector(choice.click));
         button->setIsVisible(false);
     }
 
@@ -223,9 +225,11 @@ bool ChatController::bindChildren()
     m_sendButton = TQTypeCast::castNodeToButton(childOf(window, kSendTag));
     if (!m_sendButton)
         return false;
+    m_sendButton->setSelectorOnButtonClicked(this, nodeCallbackSelector(&ChatController::onSendClicked));
     m_plusButton = TQTypeCast::castNodeToButton(childOf(m_inputPanel, kPlusTag));
     if (!m_plusButton)
         return false;
+    m_plusButton->setSelectorOnButtonClicked(this, nodeCallbackSelector(&ChatController::onPlusClicked));
     m_operatePanel = nullptr;
     return true;
 }

@@ -75,7 +75,7 @@ TEST_F(ChatSendTest, TheAttachmentButtonOffersTheChoicesOncePerMessage)
     const std::vector<bool> none(3, false);
     const std::vector<bool> all(3, true);
 
-    chat->onPlusClicked(nullptr);
+    tap(chat->getPlusButton());
     EXPECT_EQ(shown(), all);
     chat->onWindowTouched(nullptr);
     EXPECT_EQ(shown(), none) << "a touch in the window hides the choices";
@@ -92,6 +92,10 @@ TEST_F(ChatSendTest, TheAttachmentButtonOffersTheChoicesOncePerMessage)
         (chat->*c.click)(nullptr);
         EXPECT_EQ(engine.calls(), (std::vector<std::string>{std::string("callGlobalFunction(") + c.global + ")"}));
     }
+    engine.clearCalls();
+    chat->onPlusClicked(nullptr);
+    tap(chat->getAddPetButton());
+    EXPECT_EQ(engine.countCalls("callGlobalFunction(NewSelect_ShowChatSelecPetCtrl)"), 1) << "the button is wired";
 
     chat->onPlusClicked(nullptr);
     processor()->setNameData(4, "Sword", "a12,34)", "link");

@@ -10,6 +10,7 @@
 #include "TQDataTransThread.h"
 #include "TQTcpClient.h"
 #include "WaitUntil.h"
+#include "WorldTouch.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,16 @@ protected:
         if (privateName)
             chat->getPrivateNameEdit()->setContentText(privateName);
         chat->onSendClicked(nullptr);
+    }
+
+    // A finger pressed and lifted at the middle of the node.
+    void tap(const TQNode* node)
+    {
+        const Size& size = node->getContentSize();
+        const Point centre = node->convertToWorldSpace(Point(size.width / 2, size.height / 2));
+        WorldTouch finger(director);
+        finger.press(centre.x, centre.y);
+        finger.lift(centre.x, centre.y);
     }
 
     std::string publicText() const { return chat->getMessageEdit()->getContentText(); }

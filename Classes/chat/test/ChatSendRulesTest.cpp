@@ -36,8 +36,12 @@ TEST_F(ChatSendTest, PublicPagesPauseTenSecondsAndAnEmptyFieldRestartsThePause)
 {
     chat = opened();
     ASSERT_NE(chat, nullptr);
-    sendAt(1000, "hi");
-    EXPECT_EQ(nextTalk(), (Talk{"2001", "Me", "", "*12hi", ""}));
+    clock.set(1000);
+    chat->getMessageEdit()->setContentText("hi");
+    // Where the hidden equipment choice is, clear of the tab buttons.
+    chat->getSendButton()->setPosition(Point(270, 200));
+    tap(chat->getSendButton());
+    EXPECT_EQ(nextTalk(), (Talk{"2001", "Me", "", "*12hi", ""})) << "the send button is wired";
     EXPECT_EQ(publicText(), "");
 
     sendAt(1009, "hi");
