@@ -2,14 +2,9 @@
 // packet on its own, a wall clock the test sets, the hint texts of sending and the hints shown.
 #pragma once
 
-#include "ChatProcessorFixture.h"
+#include "ChatLinkFixture.h"
 #include "FilterWord.h"
-#include "Global.h"
-#include "LoopbackPeer.h"
 #include "ManualWallClock.h"
-#include "TQDataTransThread.h"
-#include "TQTcpClient.h"
-#include "WaitUntil.h"
 #include "WorldTouch.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +16,7 @@
 
 namespace chatsendfixture {
 
-using namespace chatprocessorfixture;
+using namespace chatlinkfixture;
 
 // The localised texts of sending, each its own.
 inline const std::vector<std::pair<std::string, std::string>>& sendTexts()
@@ -53,24 +48,20 @@ inline std::ostream& operator<<(std::ostream& out, const Talk& talk)
     return out << talk.action << " " << talk.name << "/" << talk.target << "/" << talk.text << "/" << talk.info;
 }
 
-class ChatSendTest : public ChatProcessorTest {
+class ChatSendTest : public ChatLinkTest {
 protected:
+    ChatSendTest() : ChatLinkTest(true) {}
+
     void SetUp() override
     {
-        ChatProcessorTest::SetUp();
+        ChatLinkTest::SetUp();
         writeTexts({});
-        ASSERT_NE(peer.port(), 0) << "the loopback peer did not start";
-        TQDataTransThread* link = Global::getMainTrans();
-        ASSERT_TRUE(link->connect("127.0.0.1", peer.port()));
-        ASSERT_EQ(peer.nextLine(), "accepted");
-        ASSERT_TRUE(waitUntil([link] { return link->m_tcpClient && link->m_tcpClient->connected(); }));
     }
 
     void TearDown() override
     {
-        Global::getMainTrans()->stop();
         FilterWord::purgeSingleton();
-        ChatProcessorTest::TearDown();
+        ChatLinkTest::TearDown();
     }
 
     // The fixture's texts and those of sending, with some replaced or added.
@@ -85,13 +76,6 @@ protected:
             file += "\"" + key + "\" = \"" + value + "\";\n";
         writeInstalledDataFile(roots, "i18n", file);
         LanguageTextParser::purgeSingleton();
-    }
-
-    // The next frame the server receives (its hex), "" when none comes.
-    std::string nextFrame()
-    {
-        const std::string line = peer.nextLine();
-        return line.rfind("frame ", 0) == 0 ? line.substr(6) : "";
     }
 
     // The next talk packet the server receives, as it decodes it.
@@ -152,7 +136,6 @@ protected:
     std::string privateText() const { return chat->getPrivateMessageEdit()->getContentText(); }
 
     ManualWallClock clock{1000};
-    LoopbackPeer peer{QEL_SOURCE_DIR, true};
     ChatController* chat = nullptr;
 };
 
