@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,15 +82,16 @@ TEST_F(ChatSendTest, TheAttachmentButtonOffersTheChoicesOncePerMessage)
     EXPECT_EQ(shown(), none) << "a touch in the window hides the choices";
 
     // Each choice has the scripts show their selection.
+    ChatController* window = chat;
     const struct {
-        void (ChatController::*click)(SceneNode*);
+        std::function<void()> click;
         const char* global;
-    } clicks[] = {{&ChatController::onClickAddEquip, "NewSelect_ShowChatSelecEquipCtrl"},
-                  {&ChatController::onClickAddPet, "NewSelect_ShowChatSelecPetCtrl"},
-                  {&ChatController::onClickAddItem, "NewSelect_ShowChatSelecItemCtrl"}};
+    } clicks[] = {{[window] { window->onClickAddEquip(nullptr); }, "NewSelect_ShowChatSelecEquipCtrl"},
+                  {[window] { window->onClickAddPet(nullptr); }, "NewSelect_ShowChatSelecPetCtrl"},
+                  {[window] { window->onClickAddItem(nullptr); }, "NewSelect_ShowChatSelecItemCtrl"}};
     for (const auto& c : clicks) {
         engine.clearCalls();
-        (chat->*c.click)(nullptr);
+        c.click();
         EXPECT_EQ(engine.calls(), (std::vector<std::string>{std::string("callGlobalFunction(") + c.global + ")"}));
     }
     engine.clearCalls();
