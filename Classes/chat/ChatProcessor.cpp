@@ -150,7 +150,8 @@ void ChatProcessor::processMessage(EngineObject* message)
 
 void ChatProcessor::processChannelMessage(__SRV_MSG_INFO__& info)
 {
-    if (CheckIsInBlackList(info.sender.getData(), 0))
+    // A handler that purged the processor leaves the line to nobody.
+    if (CheckIsInBlackList(info.sender.getData(), 0) || m_isShutDown)
         return;
     const unsigned char channel = convertToChannelIndex(info.type);
     if (!info.text.isEmpty() && info.text[0] != '*')
@@ -171,7 +172,7 @@ void ChatProcessor::processMessageOpen(EngineObject* message)
     __SRV_MSG_INFO__ info(nullptr);
     if (!readRecord(message, info) || !isChannelLine(info.type))
         return;
-    if (CheckIsInBlackList(info.sender.getData(), 0))
+    if (CheckIsInBlackList(info.sender.getData(), 0) || m_isShutDown)
         return;
     neutralizeForeignLine(info);
     if (info.type != kWorld)

@@ -237,4 +237,19 @@ TEST_F(ChatProcessorTest, BlackListTestsStartAfreshForEachLine)
     EXPECT_EQ(engine.releaseCount(handler), 1);
 }
 
+TEST_F(ChatProcessorTest, HandlerThatPurgesTheProcessorLeavesTheLineToNobody)
+{
+    const int handler = engine.newHandler();
+    processor()->luaSetSelectedToCheckBlackList(handler);
+    engine.onHandler(handler, [] { ChatProcessor::purgeSingleton(); });
+    EXPECT_TRUE(live(kWorld, "Ann", "one"));
+    EXPECT_EQ(ChatProcessor::_singleton, nullptr);
+    EXPECT_EQ(ChatDataManager::_singleton, nullptr);
+    EXPECT_EQ(flashes(), 0);
+    EXPECT_EQ(engine.releaseCount(handler), 1);
+    // The next processor takes lines again, without a handler.
+    EXPECT_TRUE(live(kWorld, "Ann", "two"));
+    EXPECT_EQ(allLines(), (Lines{"<Ann>|*12two"}));
+}
+
 } // namespace
