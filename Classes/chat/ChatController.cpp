@@ -28,6 +28,7 @@
 #include "TQWindow.h"
 
 #include <string>
+#include <string_view>
 
 using namespace TQEngine;
 
@@ -71,6 +72,24 @@ TQNode* childOf(SceneNode* parent, int tag)
 }
 
 std::string text(const char* key) { return LanguageTextParser::getSingleton()->valueOfKey(key); }
+
+bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
+// A positive decimal number without a leading zero at `at`, within the int range: its end, or `at` when there is
+// none there. Reads no further than one byte past the digits it takes.
+std::size_t plainNumberEnd(std::string_view text, std::size_t at)
+{
+    if (at >= text.size() || text[at] < '1' || text[at] > '9')
+        return at;
+    long long value = 0;
+    std::size_t end = at;
+    for (; end < text.size() && isDigit(text[end]); ++end) {
+        value = value * 10 + (text[end] - '0');
+        if (value > 2147483647)
+            return at;
+    }
+    return end;
+}
 
 } // namespace
 
@@ -185,6 +204,36 @@ void ChatController::setPrivateNodeIsVisible(bool visible)
     for (int i = 0; i < 8; ++i)
         if (SceneNode* node = m_inputPanel->getChildByTag(kPrivateLayout[i]))
             node->setIsVisible(i < kPrivateOnlyCount ? visible : !visible);
+}
+
+TQString ChatController::parseEditText(TQString colorCode, const char* text)
+{
+    const std::string_view source = text ? std::string_view(text) : std::string_view();
+    std::string result;
+    result.reserve(source.size());
+    std::size_t copied = 0;
+    for (std::size_t at = 0; at < source.size(); ++at) {
+        const char letter = source[at];
+        if (letter != 'a' && letter != 'b')
+            continue;
+        // A code that fails stops at its first stray byte and has read only digits and one comma, never a letter,
+        // so each byte is read for one letter at most (the stray byte for two): the pass stays linear.
+        const std::size_t firstEnd = plainNumberEnd(source, at + 1);
+        if (firstEnd == at + 1 || firstEnd >= source.size() || source[firstEnd] != ',')
+            continue;
+        const std::size_t secondEnd = plainNumberEnd(source, firstEnd + 1);
+        if (secondEnd == firstEnd + 1 || secondEnd >= source.size() || source[secondEnd] != ')')
+            continue;
+        result.append(source.substr(copied, at - copied));
+        result.append(letter == 'a' ? "#(3," : "#(2,");
+        result.append(source.substr(at + 1, secondEnd - at - 1));
+        result.push_back(')');
+        result.append(colorCode.toStdString());
+        copied = secondEnd + 1;
+        at = secondEnd;
+    }
+    result.append(source.substr(copied));
+    return TQString(result);
 }
 
 // Pages
@@ -364,6 +413,14 @@ void ChatController::onIconClicked(SceneNode* node)
         callGlobal("FriendSelected_ChatShowFriendCtrl");
         return;
     }
+}
+
+void ChatController::setNameData(int position, const char* name, const char* code, const char* link)
+{
+    m_nameData[position] = {name ? name : "", code ? code : "", link ? link : ""};
+    for (TQButton* button : {m_addEquipButton, m_addItemButton, m_addPetButton})
+        if (button)
+            button->setIsVisible(false);
 }
 
 void ChatController::onWindowTouched(SceneNode*)

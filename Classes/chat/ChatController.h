@@ -9,6 +9,9 @@
 #include "TQString.h"
 #include "TQWindowController.h"
 
+#include <map>
+#include <string>
+
 class ChatDataArray;
 
 namespace TQEngine {
@@ -60,6 +63,23 @@ public:
     // adds the three pages. False when the window or a required child is missing or of another class (the cast
     // reports that), with the window already taken when the failure comes after it.
     bool init();
+
+    // The text with each item code written plainly ("a" an item or "b" a pet, a number, ",", a number, ")", both
+    // numbers from 1 to 2147483647 without a leading zero) replaced by its picture markup ("#(3,n,m)" or
+    // "#(2,n,m)") and the colour code after it, so the rest goes on in that colour; every other byte is copied.
+    // One pass over the text.
+    static TQString parseEditText(TQString colorCode, const char* text);
+
+    // An attachment the scripts chose: the display name typed into the message, the code that replaces it when
+    // the message is sent, and the link string put after "^".
+    struct __STChatData {
+        std::string name;
+        std::string code;
+        std::string link;
+    };
+    // Records the attachment at the byte position of the message (replacing one there) and hides the choices.
+    void setNameData(int position, const char* name, const char* code, const char* link);
+    const std::map<int, __STChatData>& getNameData() const { return m_nameData; }
 
     // Selects the private page, then puts the name into its name field.
     void setPrivateTalkWithName(const char* name);
@@ -137,5 +157,6 @@ private:
     TQEngine::TQButton* m_addItemButton = nullptr;
     TQEngine::TQButton* m_addPetButton = nullptr;
     TQString m_selectedName;
+    std::map<int, __STChatData> m_nameData;
     bool m_pageFilled[3] = {false, false, false};
 };
