@@ -11,7 +11,10 @@
 #include "EngineLog.h"
 #include "EnumStaticTable.h"
 #include "TQDigitNode.h"
+#include "TQButton.h"
 #include "TQImage.h"
+#include "TQSpine.h"
+#include "TQWindow.h"
 #include "TableSetFixture.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +83,7 @@ struct BattleScenePlaybackTest : ::testing::Test {
         });
         // The scripts close each dialogue in the frame after it opened.
         s.stage.director.setBeforeFrame([this] {
+            BattleStage::loadWaitingRequests();
             noteFront();
             for (; dialoguesOpen > 0 && closing; --dialoguesOpen)
                 for (int i = 0; i < closesPerDialogue; ++i)
@@ -329,6 +333,57 @@ TEST_F(BattleScenePlaybackTest, AShakeOfCountTwoEndsAtTheOriginAfterTwoFifthsOfA
     s.stage.director.step(1);
     EXPECT_EQ(ui->getPosition(), Point());
     EXPECT_EQ(ui->numberOfRunningActions(), 0u);
+}
+
+TEST_F(BattleScenePlaybackTest, AnEngravingAttackDimsTheMapUntilTheAttackersShowEnds)
+{
+    s.stage.writeEffect("dh1_skill1", 0.3f);
+    BattleFigher* left = scene->putFighter(0, "cat");
+    BattleFigher* right = scene->putFighter(1, "dog");
+    for (BattleFigher* f : {left, right}) {
+        f->setDelegate(scene);
+        f->setSelectorOnShowEnd(scene, nodeCallbackSelector(&BattleScene::onFhtShowEnd));
+    }
+    left->setAttackFht(right);
+    right->setDefendFht(left);
+    queue({act(1, 1, 6, 0, 0, 1), act(1, 2, 7, 1, 0, 2)});
+    EXPECT_EQ(left->getZOrder(), 4) << "the attacker in front";
+    EXPECT_EQ(left->getAttackFht(), nullptr);
+    EXPECT_EQ(left->getDefendFht(), right);
+    EXPECT_EQ(right->getAttackFht(), left);
+    EXPECT_EQ(right->getDefendFht(), nullptr);
+    EXPECT_TRUE(scene->dimmingWindow()->getIsVisible());
+    EXPECT_FALSE(scene->skipButton()->getIsVisible());
+    EXPECT_FALSE(scene->speedButton()->getIsVisible());
+    EXPECT_TRUE(left->getQte()) << "the quick-time effect first";
+    ASSERT_TRUE(s.stage.director.runUntil([this] { return front() == "2"; }, "the attacker's show end", 10));
+    EXPECT_FALSE(scene->dimmingWindow()->getIsVisible());
+    EXPECT_TRUE(scene->skipButton()->getIsVisible());
+    EXPECT_TRUE(scene->speedButton()->getIsVisible());
+    EXPECT_EQ(left->getZOrder(), 3) << "back in line";
+    EXPECT_EQ(right->getZOrder(), 4) << "the next attacker";
+}
+
+TEST_F(BattleScenePlaybackTest, TheHitsOfAnAttackShowItsTimedActOneShareAtATime)
+{
+    s.stage.writeEffect("dh1_hit1", 0.5f, {{0.1f, "hit", 13}, {0.2f, "hit", 23}, {0.3f, "hit", 33}, {0.3f, "shake", 1}});
+    addRecords();
+    queue({act(1, 1, 1, 0, 0, 1), act(1, 1, 1, 1, 0, 2), act(1, 2, 7, 0, 0, 3), act(1, 2, 8, 1, 0, 4, {-90}),
+           act(1, 2, 13, 0, 0, 5)});
+    ASSERT_TRUE(s.stage.director.runUntil([this] { return front() == "3"; }, "the attack", 5));
+    BattleFigher* right = scene->getRightFht();
+    ASSERT_NE(right, nullptr);
+    std::vector<int> lives;
+    ASSERT_TRUE(s.stage.director.runUntil(
+        [&] {
+            if (lives.empty() || lives.back() != right->getCurLife())
+                lives.push_back(right->getCurLife());
+            return scene->actQueue().empty();
+        },
+        "the battle played", 10));
+    EXPECT_EQ(lives, (std::vector<int>{300, 270, 240, 210})) << "a third of the change at each hit";
+    EXPECT_TRUE(scene->timeActQueue().empty());
+    EXPECT_EQ(scene->getUINode()->getPosition(), Point()) << "the shake is over";
 }
 
 TEST_F(BattleScenePlaybackTest, AReplacedHelpFighterIsNoLongerAnyonesTarget)
