@@ -1,5 +1,5 @@
 // Where the engine's random numbers come from: one installed source, which tests replace with a seeded one so
-// that what depends on chance (the particles) comes out the same on every run.
+// that what depends on chance (the particles, the script loader's pace) comes out the same on every run.
 #pragma once
 
 class RandomSource {
@@ -9,6 +9,8 @@ public:
     virtual float nextUnit() = 0;
     // A number in [low, high).
     float between(float low, float high) { return low + (high - low) * nextUnit(); }
+    // A number in [0, 2147483647], as the C library's rand gives them.
+    virtual int nextInt() = 0;
 
     // The installed source, else the engine's own seeded source.
     static RandomSource* current();
