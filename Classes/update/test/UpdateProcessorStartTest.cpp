@@ -17,12 +17,14 @@
 #include "Scheduler.h"
 #include "ScriptEngineManager.h"
 #include "TQInputStream.h"
+#include "TQPath.h"
 #include "TempResourceRoots.h"
 #include "UpdateProgressView.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -345,5 +347,20 @@ TEST_F(UpdateProcessorStartTest, TheStartRecordsTheVersionCodeAndReadsTheTextsAg
     TQInputStream* stored = TQInputStream::streamWithFile((roots.storeDir() + "versionCode").c_str());
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->readInt(), 0) << "no Android side answers a version code here";
+}
+
+TEST_F(UpdateProcessorStartTest, TheDemosScriptsRunAndPrintTheirLines)
+{
+    TQPath::getSingleton()->setResourcePath(QEL_DEMO_RESOURCES);
+    ::testing::internal::CaptureStdout();
+    UpdateProcessor::getSingleton()->startGame();
+    bool started = headless.runUntil([] { return Global::getSingleton()->getisInitLua(); }, "the hand-over");
+    std::fflush(stdout);
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(printed, "scripts of resource version 1\n"
+                       "luaMain: the scripts of resource version 1 have started\n"
+                       "LoginHomeCtrl_CheckFiles: nothing to check yet\n");
+    EXPECT_TRUE(alerts().empty());
 }
 } // namespace
