@@ -24,7 +24,10 @@ function(qel_module)
     if(NOT _library)
       set(_library ${M_INTO})
     endif()
-    target_sources(${_library} PRIVATE ${_sources})
+    # The headers too, so that the layer check knows their library also for a folder whose sources are all
+    # generated (the script module).
+    file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    target_sources(${_library} PRIVATE ${_sources} ${_headers})
     target_include_directories(${_library} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     # The library links none of the names that stand for itself.
     set(_deps)
