@@ -74,6 +74,16 @@ int loadSourceFile(lua_State* L, const char* fileName)
     return status;
 }
 
+// What loadstring, load and loadfile answer: the chunk, or nil and the reason.
+int loadAnswer(lua_State* L, int status)
+{
+    if (status == 0)
+        return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}
+
 int loadstringSourceOnly(lua_State* L)
 {
     size_t length;
@@ -81,11 +91,7 @@ int loadstringSourceOnly(lua_State* L)
     const char* chunkName = luaL_optstring(L, 2, source);
     if (isPrecompiled(source, length))
         return refuse(L, "loadstring");
-    if (luaL_loadbuffer(L, source, length, chunkName) == 0)
-        return 1;
-    lua_pushnil(L);
-    lua_insert(L, -2);
-    return 2;
+    return loadAnswer(L, luaL_loadbuffer(L, source, length, chunkName));
 }
 
 // The reader of load: calls the function at index 1 for each piece, keeping the piece at index 3 while Lua
@@ -132,11 +138,7 @@ int loadSourceOnly(lua_State* L)
     int status = lua_load(L, readPiece, &reader, chunkName);
     if (reader.precompiled)
         return refuse(L, "load");
-    if (status == 0)
-        return 1;
-    lua_pushnil(L);
-    lua_insert(L, -2);
-    return 2;
+    return loadAnswer(L, status);
 }
 
 int loadfileSourceOnly(lua_State* L)
@@ -145,11 +147,7 @@ int loadfileSourceOnly(lua_State* L)
     int status = loadSourceFile(L, fileName);
     if (status == kRefused)
         return refuse(L, "loadfile");
-    if (status == 0)
-        return 1;
-    lua_pushnil(L);
-    lua_insert(L, -2);
-    return 2;
+    return loadAnswer(L, status);
 }
 
 int dofileSourceOnly(lua_State* L)

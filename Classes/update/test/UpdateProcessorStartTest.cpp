@@ -132,6 +132,19 @@ protected:
         }
         return processor;
     }
+    // The files each of the next frames loads.
+    std::vector<std::size_t> filesLoadedIn(int frames)
+    {
+        std::vector<std::size_t> loaded;
+        std::size_t left = UpdateProcessor::_singleton->luaFiles().size();
+        for (int frame = 0; frame < frames; ++frame) {
+            headless.step();
+            std::size_t now = UpdateProcessor::_singleton->luaFiles().size();
+            loaded.push_back(left - now);
+            left = now;
+        }
+        return loaded;
+    }
     std::string ran() { return LuaSnippet(LuaEngine::defaultEngine()->luaState()).text("ran"); }
     std::vector<std::string> alerts()
     {
@@ -209,15 +222,7 @@ TEST_F(UpdateProcessorStartTest, SeededAsTheCLibrarysFirstSequenceTheFramesLoadI
 {
     writeNumberedScripts(60);
     start();
-    std::vector<std::size_t> loaded;
-    std::size_t left = 60;
-    for (int frame = 0; frame < 5; ++frame) {
-        headless.step();
-        std::size_t now = UpdateProcessor::_singleton->luaFiles().size();
-        loaded.push_back(left - now);
-        left = now;
-    }
-    EXPECT_EQ(loaded, (std::vector<std::size_t>{2, 5, 16, 14, 12}));
+    EXPECT_EQ(filesLoadedIn(5), (std::vector<std::size_t>{2, 5, 16, 14, 12}));
     EXPECT_EQ(scene->steps.front(), std::make_pair(1, 60));
     EXPECT_EQ(scene->steps.size(), 1u + 49u);
 
@@ -233,15 +238,7 @@ TEST_F(UpdateProcessorStartTest, NoFrameLoadsMoreThanEighteenAndDrawsOfZeroOrOne
     RandomSource::install(&draws);
     writeNumberedScripts(60);
     start();
-    std::vector<std::size_t> loaded;
-    std::size_t left = 60;
-    for (int frame = 0; frame < 6; ++frame) {
-        headless.step();
-        std::size_t now = UpdateProcessor::_singleton->luaFiles().size();
-        loaded.push_back(left - now);
-        left = now;
-    }
-    EXPECT_EQ(loaded, (std::vector<std::size_t>{0, 0, 0, 0, 18, 18}));
+    EXPECT_EQ(filesLoadedIn(6), (std::vector<std::size_t>{0, 0, 0, 0, 18, 18}));
     RandomSource::install(&random);
 }
 
