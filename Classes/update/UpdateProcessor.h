@@ -61,10 +61,14 @@ private:
     // One progress step more on the update scene, when it runs.
     void showProgressStep();
 
+    // The update road's state: the extractor (owned, made at the first unpack), the last download speed in
+    // bytes per second, the archive and application addresses of the entry decided last, and the parsed
+    // version list (owned; null while there is none).
     TQEngine::TQZip* m_zip = nullptr;
-    int m_speed = 0;
+    [[maybe_unused]] int m_speed = 0;
     TQString m_resUrl;
     TQString m_appUrl;
+    // The script files still to run, front first.
     std::deque<TQString> m_luaFiles;
     StringObjectDictionary* m_versionList = nullptr;
     // The plain text of the file being run, kept so its room serves every file.
