@@ -20,7 +20,7 @@ public:
     void addRun(std::string_view text, const Color4B&) override { count(text); }
     void addLineBreak() override { ++items; }
     void addScriptButton(int, std::string_view label, const Color4B&) override { count(label); }
-    void addPicture(int, int, int, MarkupLinks& links) override
+    void addPicture(int, int, int, std::string_view, MarkupLinks& links) override
     {
         std::string_view link;
         items += links.take(link) ? 2 : 1;

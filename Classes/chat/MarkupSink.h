@@ -15,10 +15,11 @@ public:
     // A line break, always white.
     virtual void addLineBreak() = 0;
     // "#(N,label)": the number and the label (the second field without its closing parenthesis), in the
-    // current colour; the label may be empty.
+    // current colour; the label may be empty. Views into the walked text, so a sink may tell where they stand.
     virtual void addScriptButton(int number, std::string_view label, const Color4B& color) = 0;
-    // "#(k,a,b)": the three numbers, whatever the kind; the item may take link strings from the text's list.
-    virtual void addPicture(int kind, int first, int second, MarkupLinks& links) = 0;
+    // "#(k,a,b)": the three numbers, whatever the kind, and b's field as written (without the closing
+    // parenthesis); the item may take link strings from the text's list.
+    virtual void addPicture(int kind, int first, int second, std::string_view secondField, MarkupLinks& links) = 0;
 
 protected:
     ~MarkupSink() = default;

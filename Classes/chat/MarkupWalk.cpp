@@ -91,18 +91,30 @@ void emitItem(std::string_view itemText, const Color4B& color, MarkupLinks& link
             label.remove_suffix(1);
         sink.addScriptButton(MarkupWalk::readDecimal(fields[0]), label, color);
     } else if (count == 3) {
+        const std::string_view secondField = fields[2].substr(0, fields[2].size() - 1);
         sink.addPicture(MarkupWalk::readDecimal(fields[0]), MarkupWalk::readDecimal(fields[1]),
-                        MarkupWalk::readDecimal(fields[2]), links);
+                        MarkupWalk::readDecimal(secondField), secondField, links);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Where a decimal field's sign or digits start, after its leading blanks.
+std::size_t afterBlanks(std::string_view field)
+{
+    std::size_t at = 0;
+    while (at < field.size() && (field[at] == ' ' || (field[at] >= '\t' && field[at] <= '\r')))
+        ++at;
+    return at;
 }
 
 } // namespace
 
 int MarkupWalk::readDecimal(std::string_view field)
 {
-    std::size_t at = 0;
-    while (at < field.size() && (field[at] == ' ' || (field[at] >= '\t' && field[at] <= '\r')))
-        ++at;
+    std::size_t at = afterBlanks(field);
     bool negative = false;
     if (at < field.size() && (field[at] == '+' || field[at] == '-'))
         negative = field[at++] == '-';
@@ -115,6 +127,16 @@ int MarkupWalk::readDecimal(std::string_view field)
     if (negative)
         value = -value;
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+std::size_t MarkupWalk::decimalLength(std::string_view field)
+{
+    std::size_t at = afterBlanks(field);
+    if (at < field.size() && (field[at] == '+' || field[at] == '-'))
+        ++at;
+    while (at < field.size() && isDigit(field[at]))
+        ++at;
+    return at;
 }
 
 void MarkupWalk::walk(std::string_view source, MarkupSink& sink)

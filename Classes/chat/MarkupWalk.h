@@ -1,6 +1,7 @@
 // The walk over a marked-up text: colour segments, item segments and items, handed to a sink as they are read.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 class MarkupSink;
@@ -16,4 +17,6 @@ public:
     // A decimal field as atoi reads it (leading blanks, a sign, the digits up to the first other byte; 0
     // without digits), held to the int range instead of overflowing.
     static int readDecimal(std::string_view field);
+    // The bytes readDecimal reads of the field: the blanks, the sign and the digits.
+    static std::size_t decimalLength(std::string_view field);
 };

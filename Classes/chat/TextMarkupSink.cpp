@@ -71,7 +71,7 @@ void TextMarkupSink::addScriptButton(int number, std::string_view label, const C
         button->setIntData(number > INT_MAX - 100 ? INT_MAX : number + 100);
 }
 
-void TextMarkupSink::addPicture(int kind, int first, int second, MarkupLinks& links)
+void TextMarkupSink::addPicture(int kind, int first, int second, std::string_view, MarkupLinks& links)
 {
     switch (kind) {
     case 1:

@@ -24,7 +24,7 @@ public:
     void addScriptButton(int number, std::string_view label, const Color4B& color) override;
     // Kind 1 the attribute image, 2 a pet's icon, 3 an item's icon, 4 a picture of the "img" folder; any other
     // kind adds nothing.
-    void addPicture(int kind, int first, int second, MarkupLinks& links) override;
+    void addPicture(int kind, int first, int second, std::string_view, MarkupLinks& links) override;
 
 private:
     void addAttributeImage(int second);

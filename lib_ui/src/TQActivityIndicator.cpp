@@ -31,7 +31,14 @@ ScheduleSelector timedClose() { return scheduleSelector(&TQActivityIndicator::cl
 
 TQActivityIndicator* TQActivityIndicator::getSingleton() { return Singleton::get(); }
 
-void TQActivityIndicator::purgeSingleton() { Singleton::purge(); }
+// A shown indicator leaves the scene first: the scene would otherwise keep a node whose shared holder is gone,
+// and the scripts still holding it would not see it end.
+void TQActivityIndicator::purgeSingleton()
+{
+    if (TQActivityIndicator* shown = Singleton::peek())
+        shown->close();
+    Singleton::purge();
+}
 
 TQActivityIndicator::~TQActivityIndicator()
 {

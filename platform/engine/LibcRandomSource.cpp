@@ -2,8 +2,9 @@
 // the minimal standard generator from the seed and stepped 310 times before the first number.
 #include "LibcRandomSource.h"
 
-void LibcRandomSource::seed(unsigned int seed)
+void LibcRandomSource::seed(std::uint64_t value)
 {
+    const auto seed = static_cast<unsigned int>(value);
     std::int64_t word = seed == 0 ? 1 : seed;
     m_state[0] = static_cast<std::uint32_t>(word);
     for (int i = 1; i < kDegree; ++i) {

@@ -9,8 +9,8 @@
 class LibcRandomSource : public RandomSource {
 public:
     explicit LibcRandomSource(unsigned int value = 1) { seed(value); }
-    // As srand: seed 0 counts as 1.
-    void seed(unsigned int seed);
+    // As srand with the seed's low bits: seed 0 counts as 1.
+    void seed(std::uint64_t seed) override;
     int nextInt() override;
     // The top 24 of nextInt's 31 bits, so the result is below 1.
     float nextUnit() override { return static_cast<float>(nextInt() >> 7) * (1.0f / 16777216.0f); }

@@ -42,7 +42,7 @@ public:
     void addRun(std::string_view text, const Color4B& color) override { shown(text, color); }
     void addLineBreak() override { check(++m_breaks <= m_underscores); }
     void addScriptButton(int, std::string_view label, const Color4B& color) override { shown(label, color); }
-    void addPicture(int, int, int, MarkupLinks& links) override
+    void addPicture(int, int, int, std::string_view, MarkupLinks& links) override
     {
         std::string_view link;
         if (links.take(link))

@@ -198,7 +198,9 @@ std::vector<ExpectedEntry> build()
             "getIsEffect", "setIsEffect"},
         0));
     e.push_back(numbered("EnumDigitType", 24));
-    e.push_back(cls("TQDigitNode", 6));
+    e.push_back(cls("TQDigitNode",
+        {"digit", "digitWithNumer", "digitWithNumer", "setNumerType", "setNumerType", "setContentSize"},
+        0));
     e.push_back(constants("DragNodeStatus", {{"DragNodeStatusNULL", 0}, {"DragNodeStatusTimerStart", 1}, {"DragNodeStatusDragIng", 2}}));
     e.push_back(cls("TQDragNode",
         {"node", "setContentSize", "setDragEnabled", "getDragEnabled", "setFrameWith9AtlasFile", "setFrame9AtlasType",
@@ -256,7 +258,10 @@ std::vector<ExpectedEntry> build()
             "luaSetSelectorOnScrollToEnd"},
         0));
     e.push_back(numbered("EnumProgressBarType", 27));
-    e.push_back(cls("TQProgressBar", 12));
+    e.push_back(cls("TQProgressBar",
+        {"setValue", "getValue", "setMaxValue", "getMaxValue", "barWithType", "init", "initWithType",
+            "setBottomBarType", "setBarType", "setBottomBarTitle", "setBarTitle", "setContentSize"},
+        0));
     e.push_back(cls("TQRadioButton",
         {"button", "buttonWithDescribe", "buttonWithDescribe", "luaSetSelectorOnClicked", "setDescribe",
             "setDescribe", "getDescribe", "onSelect", "setContentSizeEx", "setSelect", "isSelect"},
@@ -268,8 +273,18 @@ std::vector<ExpectedEntry> build()
         0));
     e.push_back(constants("LuaRoleMoveEvent", {{"LuaRoleMoveBeing", 0}, {"LuaRoleMoveEnd", 1}}));
     e.push_back(constants("EnumFrameAnchor", {{"EnumFrameAnchorCenter", 0}, {"EnumFrameAnchorFoot", 1}}));
-    e.push_back(cls("TQRole", 24));
-    e.push_back(cls("TQRoleNode", 4));
+    e.push_back(cls("TQRole",
+        {"role", "roleWithAnimation", "copyWithZone", "setDisplayUseAnimationGroup", "getDisplayUseAnimationGroup",
+            "clearAnimationGroup", "setAnimationForDisplay", "removeAnimationWithLayerId",
+            "getAnimationWithLayerId", "setDisplayFps", "setDisplayLastFrameOnCompleted",
+            "setDisplayAllAnimationAfterTextureLoaded", "getCurrentFrameIndex", "getFramesCount",
+            "aniGroupLayerCount", "luaSetSelectorOnDisplayBegin", "luaSetSelectorOnDisplayEnd", "willSetPosition",
+            "setPosition", "setPosition", "setAnimationUseOringinTexture", "pause", "resume",
+            "luaSetSelectorOnMove"},
+        0));
+    e.push_back(cls("TQRoleNode",
+        {"node", "nodeWithRole", "setRole", "getRole"},
+        0));
     e.push_back(constants("ScrollEvent", {{"Begin_Scroll", 0}, {"End_Scroll", 1}}));
     e.push_back(cls("TQSlider", 0));
     e.push_back(cls("TQScrollBox",
@@ -330,7 +345,9 @@ std::vector<ExpectedEntry> build()
     e.push_back(constants("MessageBoxButtonId", {{"ID_NO", 0}, {"ID_YES", 1}, {"ID_CANCEL", 2}}));
     e.push_back(constants("EnumShowMessageType", {{"EnumShowMessageType_OK", 0}, {"EnumShowMessageType_YESNO", 1},
         {"EnumShowMessageType_YESNOCANCEL", 2}}));
-    e.push_back(cls("TQMessageBox", 6));
+    e.push_back(cls("TQMessageBox",
+        {"newMessageBox", "luaSetSure", "setButtonNumber", "setClickCloseOnOut", "luaGuide", "removeAllMessageBox"},
+        0));
     e.push_back(cls("TableBasic", 0));
     e.push_back(constants("EnumStaticTable", {
             {"EnumStaticTable_Min", 0},
@@ -435,7 +452,9 @@ std::vector<ExpectedEntry> build()
     e.push_back(cls("BattleMessageProcessor", 10));
     e.push_back(named(ExpectedEntry::SoundIds, "EnumSound"));
     e.push_back(cls("AudioMgr", 19));
-    e.push_back(cls("TQVerbatimDisplayNode", 5));
+    e.push_back(cls("TQVerbatimDisplayNode",
+        {"newVerbatimDisplay", "setVerbatimText", "startVerbatim", "stopVerbatim", "luaDialogueEnd"},
+        0));
     e.push_back(constants("SlideTouchPhase", {{"TouchesBegan", 0}, {"TouchesMoved", 1}, {"TouchesEnded", 2}}));
     for (auto [name, count] : {std::pair{"TQSlideNode", 5}, {"BattleFigher", 9}, {"TQScrollTip", 9}, {"TQParticleNode", 2}})
         e.push_back(cls(name, count));

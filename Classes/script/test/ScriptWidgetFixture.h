@@ -5,20 +5,36 @@
 
 #include "AutoreleasePool.h"
 #include "DrawRecorder.h"
+#include "FigureArt.h"
 #include "FrameCapture.h"
 #include "HeadlessDirector.h"
 #include "LuaHandlerRegistry.h"
 #include "ScriptFixture.h"
 #include "TQBaseScene.h"
+#include "TQNode.h"
 #include "WindowSkins.h"
 
 #include <cstdint>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 // A drawn colour as (r, g, b, a).
 using QuadColour = std::tuple<int, int, int, int>;
+
+// A widget class as the lifetime check takes it.
+struct WidgetLifetimeCase {
+    const char* type;
+    const char* make;
+    // One of the class's own functions and its arguments, callable on a live widget.
+    const char* function;
+    const char* arguments;
+    // The handler setters that release the handler they replace.
+    std::vector<const char*> handlerSetters;
+    // The class table that holds the function, when it is not the widget's own.
+    const char* owner = nullptr;
+};
 
 class ScriptWidgetFixture : public ScriptFixture {
 protected:
@@ -56,10 +72,56 @@ protected:
         return colours;
     }
 
+    // A widget as the scripts hold it: a nil object and a dead one (removed, then let go at the frame's end) raise
+    // the object error naming the function, a handler set again releases the one it replaces (a nil object takes
+    // no handle on the way to its error), and a widget that goes takes its handlers with it.
+    void expectLifetime(const WidgetLifetimeCase& widget)
+    {
+        SCOPED_TRACE(widget.type);
+        const std::string type = widget.type;
+        const std::string function = widget.function;
+        const std::string arguments = widget.arguments;
+        const std::string ownCall = "w:" + function + "(" + arguments + ")";
+        const int before = handlers();
+        lua.run("w = " + std::string(widget.make) + " ui:addChild(w)");
+        ASSERT_NE(lua.object<TQEngine::TQNode>("w"), nullptr);
+        EXPECT_EQ(lua.text("tolua.type(w)"), type);
+        lua.run(ownCall);
+        const std::string owner = widget.owner ? widget.owner : widget.type;
+        EXPECT_EQ(lua.error(owner + "." + function + "(nil" + (arguments.empty() ? "" : ", " + arguments) + ")"),
+                  selfError(function));
+
+        int held = 0;
+        for (const std::string setter : widget.handlerSetters) {
+            lua.run("w:" + setter + "(function() end)");
+            lua.run("w:" + setter + "(function() end)");
+            EXPECT_EQ(handlers(), before + ++held) << setter;
+            EXPECT_EQ(lua.error("w:" + setter + "(5)"), argumentError(setter, 2, "number", "LUA_FUNCTION"));
+            EXPECT_EQ(lua.error("w:" + setter + "()"), argumentError(setter, 2, "[no object]", "LUA_FUNCTION"));
+            // A nil object takes no handle on the way to its error.
+            EXPECT_EQ(lua.error(type + "." + setter + "(nil, function() end)"), selfError(setter));
+            EXPECT_EQ(handlers(), before + held) << setter;
+        }
+
+        lua.run("w:removeFromParentAndCleanup(true)");
+        endFrame();
+        EXPECT_EQ(lua.object<TQEngine::TQNode>("w"), nullptr);
+        EXPECT_EQ(handlers(), before);
+        EXPECT_EQ(lua.error(ownCall), selfError(function));
+        for (const std::string setter : widget.handlerSetters) {
+            EXPECT_EQ(lua.error("w:" + setter + "(function() end)"), selfError(setter));
+            EXPECT_EQ(handlers(), before) << setter;
+        }
+    }
+
+    // The scene's UI node the scripts hold as `ui`.
+    TQEngine::TQNode* uiNode() { return lua.object<TQEngine::TQNode>("ui"); }
     int handlers() { return LuaHandlerRegistry::liveCount(engine.luaState()); }
-    // The end of a frame: unattached widgets are cleaned up and let go.
+    // The end of a frame: what the background loader holds back (under manual control) is delivered, and
+    // unattached widgets are cleaned up and let go.
     void endFrame()
     {
+        loadAllWaiting();
         director.step();
         AutoreleasePool::shared().drain();
     }

@@ -110,14 +110,16 @@ TEST_F(TQActivityIndicatorTest, TheSharedIndicatorIsBareAndAnswersTQNodesRecord)
     EXPECT_EQ(nullptr, shared->getAnimation());
     EXPECT_EQ(Size(0, 0), shared->getContentSize());
     EXPECT_EQ(&TQNode::classTQNode, shared->getRuntimeClass());
+    const unsigned int children = scene->getChildrenCount();
     shared->show(2);
     EXPECT_EQ(scene, shared->getParent());
     EXPECT_EQ(INT_MAX, shared->getZOrder());
     TQActivityIndicator::purgeSingleton();
     EXPECT_EQ(nullptr, TQActivityIndicator::_singleton);
-    // The scene still holds the shown one until its close.
+    // A shown one is closed before it goes, so the scene keeps no freed node.
+    EXPECT_EQ(children, scene->getChildrenCount());
     director.step(121);
-    EXPECT_EQ(1u, scene->getChildrenCount());
+    EXPECT_EQ(children, scene->getChildrenCount());
 }
 
 TEST_F(TQActivityIndicatorTest, WhileShownNoButtonScrollBoxOrEagerDelegateSeesATouch)

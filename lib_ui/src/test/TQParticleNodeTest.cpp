@@ -2,6 +2,7 @@
 // empty but in place, the same points for the same seed, and TQNode's runtime class.
 #include "AutoreleasePool.h"
 #include "DrawRecorder.h"
+#include "FigureArt.h"
 #include "FrameCapture.h"
 #include "HeadlessDirector.h"
 #include "ParticleSystem.h"
@@ -22,15 +23,11 @@
 using namespace TQEngine;
 
 namespace {
-const char* const kSpark = "<plist><dict><key>duration</key><real>0.2</real><key>count</key><integer>10</integer>"
-                           "<key>lifespan</key><real>0.1</real><key>rate</key><real>100</real><key>startColor</key>"
-                           "<string>255, 255, 0, 255</string><key>endColor</key><string>255, 0, 0, 128</string>"
-                           "<key>startSize</key><real>3</real><key>endSize</key><real>1</real></dict></plist>";
 
 struct TQParticleNodeTest : ::testing::Test {
     TQParticleNodeTest()
     {
-        roots.writeResource("fx/spark.plist", kSpark);
+        writeSparks(roots);
         RandomSource::install(&random);
     }
     ~TQParticleNodeTest() override

@@ -17,10 +17,15 @@ const Size BattleSceneStage::kButtonSize(30, 30);
 
 namespace {
 constexpr int kBoutFont = 20;
+// The fonts of the lost and the gained life.
+constexpr int kLossFont = 5;
+constexpr int kGainFont = 6;
 // The glyph columns of the digit fonts, in picture pixels.
 constexpr int kGlyphWidth = 8;
 constexpr int kGlyphHeight = 12;
 } // namespace
+
+const float BattleSceneStage::kDigitHeight = kGlyphHeight;
 
 const std::vector<std::string>& BattleSceneStage::requiredFiles()
 {
@@ -54,10 +59,12 @@ BattleSceneStage::BattleSceneStage(const std::vector<std::string>& missing)
     for (const auto& [file, size] : pictures)
         if (wanted(file))
             writePicture(file, size);
-    const std::string font = "kernal/digit" + std::to_string(kBoutFont) + ".png";
-    if (wanted(font))
-        stage.roots.writePng(font, TQDigitNode::columnCount(kBoutFont) * kGlyphWidth, kGlyphHeight,
-                             [](int, int) { return 0xffffffffu; });
+    for (int type : {kBoutFont, kLossFont, kGainFont}) {
+        const std::string font = "kernal/digit" + std::to_string(type) + ".png";
+        if (wanted(font))
+            stage.roots.writePng(font, TQDigitNode::columnCount(type) * kGlyphWidth, kGlyphHeight,
+                                 [](int, int) { return 0xffffffffu; });
+    }
     const std::vector<std::string>& skins = WindowSkins::requiredFiles();
     const auto skipped = std::find_if(skins.begin(), skins.end(), [&wanted](const std::string& skin) { return !wanted(skin); });
     WindowSkins::write(stage.roots, skipped == skins.end() ? std::string() : *skipped);

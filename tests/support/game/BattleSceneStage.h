@@ -1,6 +1,7 @@
 // The stage of a battle-scene test: the battle stage, a recording script engine, and every picture a scene's set-up
 // reads (map 99, the HUD, the window skins, the bout digits' font), with scenes made as the battle processor makes
-// them. Pictures are written at twice their size in points, the art scale of the test window.
+// them, and the fonts of the life digits. Pictures are written at twice their size in points, the art scale of the
+// test window.
 #pragma once
 
 #include "BattleMessageProcessor.h"
@@ -23,6 +24,8 @@ public:
     static const Size kLifeBarSize;
     static const Size kBoutFrameSize;
     static const Size kButtonSize;
+    // The height in points of the bout and life digits.
+    static const float kDigitHeight;
 
     // The files without which a scene's init fails, relative to the resource folder.
     static const std::vector<std::string>& requiredFiles();

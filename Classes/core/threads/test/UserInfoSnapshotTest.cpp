@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +73,10 @@ TEST(UserInfoSnapshotTest, ReadersOnOtherThreadsNeverSeeAHalfWrittenRecord)
                 ++reads;
             }
         });
+    // On a loaded machine the readers may not have run yet: the writes start once each has read once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (reads.load() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     for (int n = 1; n <= 20000; ++n) {
         global->m_userInfo = recordOf(n);
         Global::publishUserInfo();

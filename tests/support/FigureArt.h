@@ -1,6 +1,7 @@
-// The skeleton and armature files the figure widgets' tests load, written into temporary resource roots, and
-// the loader driven by hand: skeletons "hero" and "ogre" (64 × 96, animations "walk" of 0.5 s and "idle" of
-// 0.1 s) and armatures "knight" and "ghost" (120 × 100 and 40 × 40, movements "attack" and "idle").
+// The skeleton, armature and particle files the figure widgets' tests load, written into temporary resource
+// roots, and the loader driven by hand: skeletons "hero" and "ogre" (64 × 96, animations "walk" of 0.5 s and
+// "idle" of 0.1 s), armatures "knight" and "ghost" (120 × 100 and 40 × 40, movements "attack" and "idle") and
+// the sparks.
 #pragma once
 
 #include "TQAsyncLoader.h"
@@ -42,6 +43,17 @@ inline void writeArmatures(const TempResourceRoots& roots)
         <bone name="body"><display image="ghost-body.png"/></bone>
         <movement name="idle" frameDuration="0.5"><frame/></movement>
         <movement name="float" frameDuration="0.5"><frame/></movement></armature>)");
+}
+
+// "fx/spark.plist": an effect of 0.2 s, ten particles of 0.1 s at 100 a second, from yellow (size 3) to
+// half-transparent red (size 1).
+inline void writeSparks(const TempResourceRoots& roots)
+{
+    roots.writeResource("fx/spark.plist",
+                        "<plist><dict><key>duration</key><real>0.2</real><key>count</key><integer>10</integer>"
+                        "<key>lifespan</key><real>0.1</real><key>rate</key><real>100</real><key>startColor</key>"
+                        "<string>255, 255, 0, 255</string><key>endColor</key><string>255, 0, 0, 128</string>"
+                        "<key>startSize</key><real>3</real><key>endSize</key><real>1</real></dict></plist>");
 }
 
 // Requests waiting in the loader, under its manual control.
