@@ -31,6 +31,7 @@ constexpr int kPerFrame = 18;
 class MostPerFrame : public RandomSource {
 public:
     float nextUnit() override { return 0; }
+    void seed(std::uint64_t) override {}
     int nextInt() override { return 19; }
 };
 

@@ -43,6 +43,7 @@ class DrawnNumbers : public RandomSource {
 public:
     explicit DrawnNumbers(std::vector<int> draws) : m_draws(std::move(draws)) {}
     float nextUnit() override { return 0; }
+    void seed(std::uint64_t) override { m_next = 0; }
     int nextInt() override
     {
         int draw = m_draws[m_next];
