@@ -7,6 +7,7 @@
 #include "Director.h"
 #include "EngineAlert.h"
 #include "EngineLog.h"
+#include "EngineString.h"
 #include "Global.h"
 #include "LanguageTextParser.h"
 #include "LuaEngine.h"
@@ -171,4 +172,28 @@ void UpdateProcessor::showProgressStep()
         return;
     ++cur_res;
     view->showResLabel(cur_res, max_res);
+}
+
+int UpdateProcessor::getResVer()
+{
+    TQString* file = TQPath::getResourceFile("common/version.txt");
+    if (!file)
+        return 1;
+    char line[kLineBuffer] = {};
+    if (TQInputStream* stream = TQInputStream::streamWithFile(*file))
+        stream->readLine(line, kLineBuffer - 1); // the reader's zero goes after the limit
+    return EngineString(line).intValue();
+}
+
+TQString UpdateProcessor::valueForKey(const char* name, StringObjectDictionary* entry)
+{
+    if (!entry || !name)
+        return TQString();
+    auto* text = dynamic_cast<EngineString*>(entry->objectForKey(name));
+    return text ? TQString(text->getString()) : TQString();
+}
+
+bool UpdateProcessor::check_value(const std::string& left, const std::string& right)
+{
+    return EngineString(left).intValue() < EngineString(right).intValue();
 }

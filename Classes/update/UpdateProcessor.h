@@ -47,6 +47,16 @@ public:
     // unschedules itself and calls "LoginHomeCtrl_CheckFiles".
     void loadLuaOnTime(float elapsed);
 
+    // The installed resources' version: the decimal number that begins the first line of
+    // "common/version.txt" (0 when the line begins with none), or 1 when the file is missing.
+    int getResVer();
+    // The text under name in an entry of the version list; empty when the entry is null (a root value that
+    // is not a dictionary reads so), the key is missing or its value is not a text.
+    TQString valueForKey(const char* name, StringObjectDictionary* entry);
+    // Orders the version list's keys by their leading decimal value, the way atoi reads them but saturating
+    // where atoi would overflow: a key without a leading number counts 0.
+    static bool check_value(const std::string& left, const std::string& right);
+
     // The script files still to run, front first.
     const std::deque<TQString>& luaFiles() const { return m_luaFiles; }
 
