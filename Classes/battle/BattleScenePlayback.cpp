@@ -171,10 +171,16 @@ bool BattleScenePlayback::run(BattleScene& scene, const __MSG_ACT__& act)
         runFhtDead(scene, act);
         return true;
     case kCutIn:
+        scene.runQteOp(act.slot, act.side);
+        return true;
     case kDuel:
-    case kEnd:
+        scene.runFhtDual(act);
+        return true;
     case kHelp:
-        // Their runners are not there yet: the act ends at once, so the battle plays on.
+        scene.runFhtHelp(act);
+        return true;
+    case kEnd:
+        // Its runner is not there yet: the act ends at once, so the battle plays on.
         scene.showNextAct();
         return true;
     default:

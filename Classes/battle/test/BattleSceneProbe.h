@@ -43,6 +43,10 @@ public:
     TQEngine::TQLabel* leftNameLabel() const { return m_leftNameLabel; }
     TQEngine::TQLabel* rightNameLabel() const { return m_rightNameLabel; }
     void setHelpFighter(BattleFigher* fighter) { m_helpFht = fighter; }
+    // The side's active fighter as it stands, also one without a parent.
+    void setFighter(unsigned short side, BattleFigher* fighter) { (side == 0 ? m_leftFht : m_rightFht) = fighter; }
+    TQEngine::TQAnimationNode* qteCutIn() const { return m_qteCutIn; }
+    TQEngine::TQImage* dualImage() const { return m_dualImage; }
     // The playback's position, as the acts before would have left it.
     void setPlayback(int session, int bout, bool idle)
     {
