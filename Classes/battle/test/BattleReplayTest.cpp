@@ -311,3 +311,19 @@ TEST_F(BattleReplayTest, TruncatedAndFlippedReportsReplayWithoutHarm)
     }
     SUCCEED() << "no crash, no hang";
 }
+
+TEST_F(BattleReplayTest, TheGameServicesMakeOneProcessorAndDeleteIt)
+{
+    BattleMessageProcessor::purgeSingleton();
+    Global::initialization();
+    BattleMessageProcessor* first = BattleMessageProcessor::_singleton;
+    ASSERT_NE(first, nullptr);
+    Global::initialization();
+    EXPECT_EQ(BattleMessageProcessor::_singleton, first) << "one processor";
+    Global::finalization();
+    EXPECT_EQ(BattleMessageProcessor::_singleton, nullptr);
+    EXPECT_FALSE(dispatch(kBegin)) << "a later begin reaches nothing";
+    Global::initialization();
+    EXPECT_TRUE(TQMessageCenter::shared()->hasHandler(6001));
+    Global::finalization();
+}
