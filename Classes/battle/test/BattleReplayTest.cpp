@@ -327,3 +327,20 @@ TEST_F(BattleReplayTest, TheGameServicesMakeOneProcessorAndDeleteIt)
     EXPECT_TRUE(TQMessageCenter::shared()->hasHandler(6001));
     Global::finalization();
 }
+
+TEST_F(BattleReplayTest, AnOldSceneDestroyedAfterANewBeginLeavesTheNewBattle)
+{
+    BattleSceneProbe* old = runScene();
+    ASSERT_NE(old, nullptr);
+    // The old battle has ended; a new begin makes the next scene, which replaces the old one.
+    processor()->setBattleScene(nullptr);
+    dispatch(kBegin);
+    BattleScene* next = processor()->getBattleScene();
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, old);
+    s.stage.director.step(3);
+    EXPECT_EQ(Director::sharedDirector()->getRunningScene(), next);
+    EXPECT_EQ(processor()->getBattleScene(), next);
+    dispatch(acts(2));
+    EXPECT_EQ(processor()->getBattleScene(), next);
+}
