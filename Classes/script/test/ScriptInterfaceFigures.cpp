@@ -326,7 +326,14 @@ std::vector<ExpectedEntry> build()
         {"getSingleton", "purgeSingleton", "setText", "addText", "addLine", "addLine", "addContent", "parser",
             "beforeSpecificSymbol", "afterSpecificSymbol", "luaSetOnScriptButtonClicked"},
         0));
-    e.push_back(cls("TQTypeCast", 25));
+    e.push_back(cls("TQTypeCast",
+        {"castNodeToAnimationNode", "castNodeToButton", "castNodeToDragNode", "castNodeToEdit", "castNodeToImage",
+            "castNodeToLabel", "castNodeToListBox", "castNodeToMultiPage", "castNodeToPageHint",
+            "castNodeToPageScrollBox", "castNodeToTable", "castNodeToTableBox", "castNodeToTextBox",
+            "castNodeToWindow", "castNodeToProgressBar", "castNodeToDigitNode", "castNodeToScrollBox",
+            "castNodeToScrollTip", "castNodeToMessageBox", "castNodeToArmature", "castNodeToBattleFigher",
+            "castNodeToTimeNode", "castNodeToScissorNode", "castNodeToSpine", "castNodeToAFKNode"},
+        0));
     e.push_back(cls("TQWindow",
         {"window", "setContentSize", "setTitle", "setTitle", "setTitle", "setTitleWithImage",
             "setTitleWithImage", "setFrameWithFile", "setAutoCloseOnTouchSpace", "setBackButtonVisibled",
@@ -449,25 +456,37 @@ std::vector<ExpectedEntry> build()
             "purgeSingleton", "getTableKeyCount", "getTabelKey", "getTabelKeyS", "castTableToPayMoney",
             "castTableToRobGoods", "castTableToFate"},
         0));
-    e.push_back(cls("BattleMessageProcessor", 10));
+    e.push_back(cls("BattleMessageProcessor",
+        {"getBattleScene", "getReport", "setReport", "lookReport", "guideReport", "setCheckpoint", "finishDialogue",
+            "getPlotID", "getSingleton", "getResult"},
+        0));
     e.push_back(named(ExpectedEntry::SoundIds, "EnumSound"));
     e.push_back(cls("AudioMgr", 19));
     e.push_back(cls("TQVerbatimDisplayNode",
         {"newVerbatimDisplay", "setVerbatimText", "startVerbatim", "stopVerbatim", "luaDialogueEnd"},
         0));
     e.push_back(constants("SlideTouchPhase", {{"TouchesBegan", 0}, {"TouchesMoved", 1}, {"TouchesEnded", 2}}));
-    for (auto [name, count] : {std::pair{"TQSlideNode", 5}, {"BattleFigher", 9}, {"TQScrollTip", 9}, {"TQParticleNode", 2}})
-        e.push_back(cls(name, count));
+    e.push_back(cls("TQSlideNode", 5));
+    e.push_back(cls("BattleFigher",
+        {"create", "init", "setGroupId", "setFlipX", "setStar", "runStand", "runActions", "setSAttack",
+            "luaSetSelectorOnShowEnd"},
+        0));
+    e.push_back(cls("TQScrollTip", 9));
+    e.push_back(cls("TQParticleNode", 2));
     e.push_back(constants("BattleMode", {{"BattleModeNormal", 0}, {"BattlePk", 1}, {"BattleModeTopic", 2}, {"BattleModeTower", 3},
         {"BattleModeCompare", 4}, {"BattleModeRob", 5}, {"BattleModeMaze", 6}, {"BattleModeFamilyCopy", 7},
         {"BattleModeFamilyWar", 8}, {"BattleModeOther", 11}, {"BattleModeReport", 20}, {"BattleModeGuide", 21},
         {"BattleModeResult", 22}, {"BattleModeView", 23}}));
-    e.push_back(cls("BattleScene", 9));
+    e.push_back(cls("BattleScene",
+        {"getMode", "getSkip", "setSkip", "getLCombat", "getRCombat", "getLGuardLv", "getRGuardLv", "getLeftSex",
+            "getRightSex"},
+        0));
     e.push_back(constants("TimeType", {{"TimeType_S", 0}, {"TimeType_M_S", 1}, {"TimeType_H_M_S", 2}, {"TimeType_D_H_M_S", 3}}));
     for (auto [name, count] : {std::pair{"TQTimeNode", 6}, {"TQSecTimer", 7}, {"TQCallFuncN", 1}, {"TQDiffSpeedMap", 11},
              {"EffectFactory", 0}, {"TQScissorNode", 1}, {"TQImageBatchNode", 1}, {"FilterWord", 5}, {"TQVideoNode", 8},
-             {"CHttpClient", 1}, {"AFKNode", 3}})
+             {"CHttpClient", 1}})
         e.push_back(cls(name, count));
+    e.push_back(cls("AFKNode", {"create", "init", "setTime"}, 0));
     for (ExpectedEntry& entry : e) {
         auto base = kScriptBases.find(entry.name);
         if (entry.kind == ExpectedEntry::Class && base != kScriptBases.end())
