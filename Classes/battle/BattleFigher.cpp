@@ -401,7 +401,9 @@ void BattleFigher::onHitEffectComplete(SkeletalTrackEntry*)
     removeEffect(m_hitEffect);
     // A fighter without an owner was not meant to be hit; it lives on.
     if (m_delegate && m_delegate->isWillDeath(m_side)) {
-        AudioMgr::getSingleton()->playEffect(m_deathSound, false);
+        // 0 is no sound.
+        if (m_deathSound != 0)
+            AudioMgr::getSingleton()->playEffect(m_deathSound, false);
         removeEffect(m_deathEffect);
         m_deathEffect = newEffect(kDeathEffect, false);
         if (m_deathEffect) {

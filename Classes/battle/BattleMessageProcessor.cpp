@@ -1,6 +1,7 @@
 // The battle processor's state and the speed factor of a battle.
 #include "BattleMessageProcessor.h"
 
+#include "BattleScene.h"
 #include "EnumStaticTable.h"
 #include "StaticTable.h"
 #include "TQDataTransStream.h"
@@ -67,4 +68,14 @@ float BattleMessageProcessor::getSpeed() const
         return usableFactor(TableCell::toNumber(content->getData()));
     const std::map<int, TQString> pieces = content->split("_");
     return pieces.size() == 3 ? usableFactor(TableCell::toNumber(pieces.at(2).getData())) : 1.0f;
+}
+
+void BattleMessageProcessor::finishDialogue()
+{
+    if (!m_battleScene)
+        return;
+    if (m_plotID == 0)
+        m_battleScene->setState(2);
+    else
+        m_battleScene->onDialogueClosed();
 }

@@ -50,6 +50,10 @@ public:
     // finite number above 0) is missing.
     float getSpeed() const;
 
+    // The scripts closed a plot dialogue: the opening's (plot id 0) moves the scene to its opening effect, a
+    // join's or a death's ends the act that asked for it. Nothing without a scene.
+    void finishDialogue();
+
 private:
     using Singleton = SharedInstance<BattleMessageProcessor, SharedObjectPolicy<BattleMessageProcessor>, &_singleton>;
 

@@ -5,6 +5,8 @@
 #include "BattleFigher.h"
 #include "BattleMessageProcessor.h"
 #include "BattleSceneLayout.h"
+#include "BattleScenePlayback.h"
+#include "BattleSceneRoster.h"
 #include "ChatProcessor.h"
 #include "Color.h"
 #include "EffectFactory.h"
@@ -69,8 +71,11 @@ const Color4B kWhite(255, 255, 255, 255);
 constexpr int kDigitZOrder = 4;
 constexpr int kTotalZOrder = 6;
 constexpr int kBannerZOrder = 7;
-constexpr unsigned short kTypeDuel = 12;
-constexpr unsigned short kTypeHelp = 14;
+constexpr unsigned short kTypeDuel = BattleScenePlayback::kDuel;
+constexpr unsigned short kTypeHelp = BattleScenePlayback::kHelp;
+constexpr float kJoinDelay = 0.1f;
+constexpr int kJoinDialogue = 9;
+constexpr unsigned char kModeView = 23;
 constexpr int kBannerAnimation = 71303;
 // Digits of a gain and of a loss, drawn translucent; the totals opaque.
 constexpr int kGainDigits = 6;
@@ -215,14 +220,164 @@ void BattleScene::setCurBout(int bout)
     m_boutDigits->setNumerType(std::to_string(left).c_str(), BattleSceneLayout::kBoutFont, kWhite);
 }
 
-// The acts and their moments come with the act playback; until then nothing waits on them.
-void BattleScene::runTimeAct(BattleFigher*, unsigned short, bool, int) {}
+void BattleScene::runTimeAct(BattleFigher* fighter, unsigned short code, bool whole, int hits)
+{
+    BattleScenePlayback::runTimeAct(*this, fighter, code, whole, hits);
+}
 
-void BattleScene::runShake(int) {}
+void BattleScene::runShake(int value) { BattleScenePlayback::runShake(*this, value); }
 
-bool BattleScene::isDodgeOnTime(unsigned short) { return false; }
+void BattleScene::onStopShake()
+{
+    getUINode()->stopAllActions();
+    getUINode()->setPosition(Point());
+}
 
-bool BattleScene::isWillDeath(unsigned short) { return false; }
+bool BattleScene::isDodgeOnTime(unsigned short code) { return BattleScenePlayback::isDodgeOnTime(*this, code); }
+
+bool BattleScene::isWillDeath(unsigned short side) { return BattleScenePlayback::isWillDeath(*this, side); }
+
+void BattleScene::addMsgAct(const __MSG_ACT__& act) { BattleScenePlayback::addMsgAct(*this, act); }
+
+bool BattleScene::isRevFullAct() const
+{
+    return !m_actQueue.empty() && BattleScenePlayback::opensPlayback(*this, m_actQueue.back());
+}
+
+void BattleScene::showFrontAct() { BattleScenePlayback::startFront(*this); }
+
+void BattleScene::showNextAct() { BattleScenePlayback::endCurrent(*this); }
+
+void BattleScene::showNextAct(float seconds) { schedule(scheduleSelector(&BattleScene::showFrontActAfterTime), seconds); }
+
+void BattleScene::showNextActT(const float* seconds)
+{
+    if (seconds)
+        showNextAct(*seconds);
+    else
+        showNextAct();
+}
+
+void BattleScene::showFrontActAfterTime(float)
+{
+    unschedule(scheduleSelector(&BattleScene::showFrontActAfterTime));
+    showNextAct();
+}
+
+const __MSG_ACT__* BattleScene::getMsgAct(int sequence) const
+{
+    auto at = BattleScenePlayback::find(m_actQueue, sequence);
+    return at == m_actQueue.end() ? nullptr : &*at;
+}
+
+bool BattleScene::isTimeAct(int sequence) const
+{
+    auto at = BattleScenePlayback::find(m_actQueue, sequence);
+    return at == m_actQueue.end() || at == m_actQueue.begin() ||
+        (at->type != BattleScenePlayback::kAttack && at->type != kTypeHelp);
+}
+
+void BattleScene::onDialogueClosed()
+{
+    if (!m_awaitingDialogue)
+        return;
+    m_awaitingDialogue = false;
+    showNextAct();
+}
+
+void BattleScene::askDialogue(int offset)
+{
+    if (m_mode == kModeView) {
+        showNextAct();
+        return;
+    }
+    BattleMessageProcessor::getSingleton()->setPlotID(clampToInt(2LL * m_curSession + offset));
+    m_awaitingDialogue = true;
+    callScript("PlotDialogueCtrl_showWnd");
+}
+
+void BattleScene::addMsgFht(MsgFht* record) { BattleSceneRoster::addMsgFht(*this, record); }
+
+BattleFigher* BattleScene::showWaitFht(const char* group, int star, unsigned short side, unsigned short slot)
+{
+    return BattleSceneRoster::showWaitFht(*this, group, star, side, slot);
+}
+
+void BattleScene::removeWaitFht(unsigned short side, unsigned short slot)
+{
+    ObjectDictionary<unsigned short, BattleFigher>* waiting = side == 0 ? m_leftWaiting : side == 1 ? m_rightWaiting : nullptr;
+    BattleFigher* figure = waiting ? waiting->objectForKey(slot) : nullptr;
+    if (!figure)
+        return;
+    figure->removeFromParentAndCleanup(true);
+    waiting->removeObjectForKey(slot);
+}
+
+MsgFht* BattleScene::getMsgFht(unsigned short slot, unsigned short side) const
+{
+    for (unsigned int i = 0; i < m_msgFhts->count(); ++i) {
+        MsgFht* record = m_msgFhts->objectAtIndex(i);
+        if (record->slot == slot && record->side == side)
+            return record;
+    }
+    return nullptr;
+}
+
+BattleFigher* BattleScene::getCurFht(unsigned short side) const
+{
+    return side == 0 ? m_leftFht : side == 1 ? m_rightFht : nullptr;
+}
+
+void BattleScene::showFhtJoin(MsgFht* record)
+{
+    if (record && BattleSceneRoster::join(*this, *record))
+        schedule(scheduleSelector(&BattleScene::onFhtJoinEnd), kJoinDelay);
+    else
+        onJoinEffectCompleted(nullptr);
+}
+
+void BattleScene::onFhtJoinEnd(float)
+{
+    unschedule(scheduleSelector(&BattleScene::onFhtJoinEnd));
+    onJoinEffectCompleted(nullptr);
+}
+
+void BattleScene::onJoinEffectCompleted(SceneNode* node)
+{
+    for (BattleFigher* fighter : {m_leftFht, m_rightFht})
+        if (fighter)
+            fighter->setIsVisible(true);
+    if (node)
+        node->removeFromParentAndCleanup(true);
+    askDialogue(kJoinDialogue);
+}
+
+void BattleScene::onNextFhtJoin(unsigned short slot, unsigned short side)
+{
+    if (MsgFht* record = getMsgFht(slot, side)) {
+        removeWaitFht(side, slot);
+        showFhtJoin(record);
+    }
+}
+
+void BattleScene::setRedLvScale(int templateId, int redLevel, BattleFigher* fighter)
+{
+    BattleSceneRoster::setRedLvScale(templateId, redLevel, fighter);
+}
+
+void BattleScene::runFhtAttck(const __MSG_ACT__& act) { BattleScenePlayback::runFhtAttck(*this, act); }
+
+void BattleScene::runFhtDead(const __MSG_ACT__& act) { BattleScenePlayback::runFhtDead(*this, act); }
+
+void BattleScene::onFhtShowEnd(SceneNode* fighter) { BattleScenePlayback::onFhtShowEnd(*this, fighter); }
+
+void BattleScene::onHelpLeave() { BattleScenePlayback::onHelpLeave(*this); }
+
+void BattleScene::onEffectCompleted(SceneNode* node)
+{
+    if (node)
+        node->removeFromParentAndCleanup(true);
+}
 
 void BattleScene::scrollMap(float)
 {
@@ -422,12 +577,9 @@ void BattleScene::showSkillTip(SceneNode* node)
         return;
     const int slot = button->getIntData() / 10;
     const int side = button->getIntData() % 10;
-    const MsgFht* fighter = nullptr;
-    for (unsigned int i = 0; i < m_msgFhts->count() && !fighter; ++i) {
-        const MsgFht* candidate = m_msgFhts->objectAtIndex(i);
-        if (candidate->slot == slot && candidate->side == side)
-            fighter = candidate;
-    }
+    if (slot < 0 || side < 0 || slot > USHRT_MAX)
+        return;
+    const MsgFht* fighter = getMsgFht(static_cast<unsigned short>(slot), static_cast<unsigned short>(side));
     if (!fighter)
         return;
     std::string text = std::to_string(fighter->kind);

@@ -91,10 +91,68 @@ public:
     virtual void setSkip(bool skip) { m_skip = skip; }
 
     // What the fighters report and ask during an act.
+    // Shows the timed acts due at this moment of the fighter's act: acts of the other side whole, the fighter's
+    // own spread over its hits (kept at the front until the last hit).
     void runTimeAct(BattleFigher* fighter, unsigned short code, bool whole, int hits) override;
+    // The UI node shakes count times (0.2 s each) and stands at (0, 0) again.
     void runShake(int value) override;
+    void onStopShake();
+    // The front timed act is a dodge of type code in the current bout.
     bool isDodgeOnTime(unsigned short code) override;
+    // A death of the side is queued in the current bout (a help act stops the look when no help fighter is there).
     bool isWillDeath(unsigned short side) override;
+
+    // Act playback. The main queue holds the acts in sequence order; the front act runs until it ends.
+    // Types 4, 5, 8 and 9 wait in the timed queue for their moment; any other act goes to the main queue, and
+    // starts playback when the scene is idle while playing and the act opens new playback.
+    void addMsgAct(const __MSG_ACT__& act);
+    // The last queued act lies ahead of the current position (a later bout, the next session's first bout, or
+    // the end act).
+    bool isRevFullAct() const;
+    // Starts the front act; acts that only show effects are consumed here, and the next one starts.
+    void showFrontAct();
+    // Ends the current act and starts the next one; nothing while the front act is not current.
+    void showNextAct();
+    // The same after that many seconds; after the carried seconds, or at once for null.
+    void showNextAct(float seconds);
+    void showNextActT(const float* seconds);
+    void showFrontActAfterTime(float dt);
+    // The main-queue act with the sequence number, or null; valid until the queue changes.
+    const __MSG_ACT__* getMsgAct(int sequence) const;
+    // False when the act with the sequence number is an attack or help act still queued behind the front act.
+    bool isTimeAct(int sequence) const;
+    // The scripts closed the dialogue of a join or a death (or the plot's): the act that asked for it ends.
+    // Nothing when no dialogue is awaited, so a stray or doubled call ends no act unseen.
+    void onDialogueClosed();
+    // A dialogue is awaited: the act that asked for it ends when the scripts close it.
+    bool isAwaitingDialogue() const { return m_awaitingDialogue; }
+
+    // The roster. Keeps up to ten fighter records, each with its queue button and waiting figure.
+    void addMsgFht(MsgFht* record);
+    // A dimmed, bobbing waiting figure at its slot, kept under the slot for sides 0 and 1; null when the group's
+    // picture does not load.
+    BattleFigher* showWaitFht(const char* group, int star, unsigned short side, unsigned short slot);
+    void removeWaitFht(unsigned short side, unsigned short slot);
+    MsgFht* getMsgFht(unsigned short slot, unsigned short side) const;
+    // The side's active fighter; null for another side.
+    BattleFigher* getCurFht(unsigned short side) const;
+
+    // A join: the record's fighter takes the side's place and, 0.1 s later, the join dialogue is asked for.
+    void showFhtJoin(MsgFht* record);
+    void onFhtJoinEnd(float dt);
+    // Both fighters show; the dialogue is asked for (in the viewing mode the act ends instead).
+    void onJoinEffectCompleted(SceneNode* node);
+    // The record of the slot and side leaves the waiting line and joins, without its act's effects.
+    void onNextFhtJoin(unsigned short slot, unsigned short side);
+    void setRedLvScale(int templateId, int redLevel, BattleFigher* fighter);
+    // An attack act (types 6 and 7): ends at the attacker's show end, or at once without both fighters.
+    void runFhtAttck(const __MSG_ACT__& act);
+    // A death act: the side's fighter goes, its queue icon is marked and the death dialogue is asked for.
+    void runFhtDead(const __MSG_ACT__& act);
+    // The show-end selector of every fighter: the HUD back, then the act ends (a help fighter leaves first).
+    void onFhtShowEnd(SceneNode* fighter);
+    void onHelpLeave();
+    void onEffectCompleted(SceneNode* node);
 
     // Every frame from onEnter: both map halves move 0.5 points left, whatever the elapsed time, until the
     // second half's right edge meets the UI node's.
@@ -176,8 +234,10 @@ public:
     void setAcceleration(TQEngine::TQButton* button);
 
 protected:
-    // The set-up builds the map and the HUD into these.
+    // The set-up builds the map and the HUD into these; the roster sets the joining fighters up.
     friend class BattleSceneLayout;
+    friend class BattleSceneRoster;
+    friend class BattleScenePlayback;
 
     unsigned char m_state = 0;
     int m_curBout = 0;
@@ -236,6 +296,12 @@ protected:
     TQEngine::TQWindow* m_dimmingWindow = nullptr;
     // No act runs: the next one may start at once.
     bool m_idle = true;
+    // A join, a death or the plot asked for a dialogue that has not closed yet.
+    bool m_awaitingDialogue = false;
+    // showFrontAct is starting acts: an act ended meanwhile lets its loop go on instead of starting anew, so a
+    // run of acts that end at once does not nest.
+    bool m_startingActs = false;
+    bool m_endedWhileStarting = false;
     ObjectArray<TQAnimation>* m_battlePreloads;
     ObjectArray<TQAnimation>* m_dualPreloads;
     ObjectArray<TQAnimation>* m_qtePreloads;
@@ -248,6 +314,8 @@ protected:
     static int lifeSum(int life, int change);
 
 private:
+    // Asks the scripts for the plot dialogue of the current session (offset 9 a join, 10 a death).
+    void askDialogue(int offset);
     // The skip button shows only when visible is set and the mode is neither the tutorial nor the result.
     void showSkipButton(bool visible);
     // Where a side's hit marks and digits appear.

@@ -5,7 +5,8 @@ dots, the 24 digit fonts, the progress-bar pieces, a sprite sheet with a rotated
 of the figure demo (the walking skeleton, the knight armature's sheet, the video's still), the multi-page tabs with their
 badge and the radio button's pictures, the busy spinner's frame animation, the map demo's walker in two layers, and
 the dialogue pictures (the message box's panel, buttons and titles, the guide's marker, pointer and portrait, and
-the speech-bubble frame)."""
+the speech-bubble frame), and the update scene's three logos, its loading background and its two progress bars with
+the tip."""
 import math
 import plistlib
 import sys
@@ -518,6 +519,60 @@ def write_dialog_art():
         "# kernal/9Atlas27.png: the speech bubble and the notice bar\nleft = 8\nright = 8\ntop = 8\nbottom = 8\n")
 
 
+def logo(mark, colour):
+    """A logo: the mark in its colour on a dark blue field."""
+    def pixel(x, y):
+        cover = mark(x + 0.5 - 48, y + 0.5 - 48)
+        back = (16, 24, 52)
+        return tuple(int(b + (c - b) * cover) for b, c in zip(back, colour)) + (255,)
+    return pixel
+
+
+def ring_mark(dx, dy):
+    d = math.hypot(dx, dy)
+    return max(0.0, min(1.0, 6 - abs(d - 28) + 0.5))
+
+
+def diamond_mark(dx, dy):
+    return max(0.0, min(1.0, 30 - (abs(dx) + abs(dy)) + 0.5))
+
+
+def bars_mark(dx, dy):
+    return 1.0 if abs(dy) < 26 and int(dx + 30) % 20 < 12 and abs(dx) < 30 else 0.0
+
+
+def loading_background(x, y):
+    """Dusk over two hills: the sky darkens upwards, the nearer hill is darker."""
+    t = y / 90
+    sky = (int(40 + 150 * t), int(50 + 90 * t), int(110 + 40 * t), 255)
+    if y > 62 + 10 * math.sin(x / 23):
+        return (30, 70, 50, 255)
+    if y > 50 + 12 * math.sin(x / 31 + 1.5):
+        return (50, 100, 70, 255)
+    return sky
+
+
+def bar(width, height, inner, rim):
+    """A rounded bar of the colour with a rim of another; rim None for a fill without one."""
+    def pixel(x, y):
+        cover, edge = rounded(x, y, width, height, height // 2)
+        colour = rim if rim and edge < 2 else inner
+        return colour + (int(255 * cover),)
+    return pixel
+
+
+def write_update_art():
+    write_png(RES / "img" / "logo.png", 96, 96, logo(ring_mark, (240, 200, 110)))
+    write_png(RES / "img" / "logo_1.png", 96, 96, logo(diamond_mark, (120, 200, 240)))
+    write_png(RES / "img" / "logo_2.png", 96, 96, logo(bars_mark, (200, 120, 220)))
+    write_png(RES / "img" / "loading.png", 160, 90, loading_background)
+    write_png(RES / "update" / "img7010.png", 240, 20, bar(240, 20, (20, 24, 40), (200, 200, 210)))
+    write_png(RES / "update" / "img7011.png", 240, 20, bar(240, 20, (80, 190, 100), None))
+    write_png(RES / "img" / "img7010.png", 300, 18, bar(300, 18, (20, 24, 40), (240, 200, 110)))
+    write_png(RES / "img" / "img7018.png", 290, 10, bar(290, 10, (240, 170, 60), None))
+    write_png(RES / "img" / "img7019.png", 16, 16, lambda x, y: (255, 250, 220, int(255 * disc(8, 8, 7, x, y))))
+
+
 if __name__ == "__main__":
     write_png(RES / "img" / "hero.png", 48, 48, hero)
     write_png(RES / "img" / "coin.png", 32, 32, coin)
@@ -540,3 +595,4 @@ if __name__ == "__main__":
     busy_spinner()
     map_role()
     write_dialog_art()
+    write_update_art()

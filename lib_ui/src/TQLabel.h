@@ -37,6 +37,7 @@ public:
     // The text colour; glyphs take it at once, the texture at the next draw. Alpha 0 hides glyph text with its
     // copies.
     void setColor(const Color4B& color);
+    const Color4B& getTextColor() const { return m_textColor; }
     // The outline: four copies one pixel off each diagonal (glyphs), or four sheared quads of the texture.
     void setDoubleRenderWithColor(const Color4B& color);
     // The shadow: one copy at (0, -1), glyphs only.

@@ -1,7 +1,7 @@
 // The installed random source.
 #include "RandomSource.h"
 
-#include "SeededRandomSource.h"
+#include "CLibraryRandomSource.h"
 
 namespace {
 RandomSource* g_installed = nullptr;
@@ -9,8 +9,8 @@ RandomSource* g_installed = nullptr;
 
 RandomSource* RandomSource::current()
 {
-    static SeededRandomSource engineOwn;
-    return g_installed ? g_installed : &engineOwn;
+    static CLibraryRandomSource cLibrary;
+    return g_installed ? g_installed : &cLibrary;
 }
 
 void RandomSource::install(RandomSource* source) { g_installed = source; }

@@ -1,16 +1,20 @@
 // Where the engine's random numbers come from: one installed source, which tests replace with a seeded one so
-// that what depends on chance (the particles) comes out the same on every run.
+// that what depends on chance (the particles, the script loader's draws) comes out the same on every run.
 #pragma once
+
+#include <cstdint>
 
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
     // A number in [0, 1).
     virtual float nextUnit() = 0;
+    // Starts the sequence again from the seed.
+    virtual void seed(std::uint64_t seed) = 0;
     // A number in [low, high).
     float between(float low, float high) { return low + (high - low) * nextUnit(); }
 
-    // The installed source, else the engine's own seeded source.
+    // The installed source, else the C library's generator (rand, seeded with srand).
     static RandomSource* current();
     // Not owned: whoever installs a source takes it out (null) before it goes.
     static void install(RandomSource* source);

@@ -8,7 +8,7 @@
 class SeededRandomSource : public RandomSource {
 public:
     explicit SeededRandomSource(std::uint64_t seed = 1) : m_state(seed) {}
-    void seed(std::uint64_t seed) { m_state = seed; }
+    void seed(std::uint64_t seed) override { m_state = seed; }
     std::uint64_t nextBits();
     float nextUnit() override;
 

@@ -1,5 +1,6 @@
 // A fighter's act, stepped at 1/60 s with a recording owner: the run or the attack in place, the effect's events
 // on the target, dodges and knock-backs, death, the show end, the quick-time effect and the duel.
+#include "AudioEngine.h"
 #include "BattleFigher.h"
 #include "BattleStage.h"
 #include "Director.h"
@@ -225,6 +226,18 @@ TEST_F(BattleFigherActTest, ADeathPlaysItsEffectAndSoundThenHidesTheFighterAndRe
     const long long hidden = frame();
     ASSERT_TRUE(untilShowEnd());
     EXPECT_EQ(hidden + 30, frame());
+}
+
+TEST_F(BattleFigherActTest, ADeathSoundOfZeroPlaysNothing)
+{
+    stage.roots.writeResource("common/music/0.mp3", "sound");
+    target->setDeathSound(0);
+    const unsigned int sounding = AudioEngine::sharedEngine()->effectCount();
+    owner.deathAnswers = {true};
+    attacker->runActions(70);
+    ASSERT_TRUE(untilCall("isWillDeath(1)"));
+    EXPECT_FALSE(EngineLog::contains("common/music/0.mp3 plays"));
+    EXPECT_EQ(AudioEngine::sharedEngine()->effectCount(), sounding);
 }
 
 TEST_F(BattleFigherActTest, AMissingDeathEffectHidesTheFighterAtOnceAndStillReleasesTheAttacker)

@@ -32,6 +32,24 @@ public:
     ObjectArray<TQEngine::TQNode>* rightDigits() const { return m_rightDigitQueue; }
     ObjectArray<TQEngine::TQAnimationNode>* leftSkills() const { return m_leftSkills; }
     ObjectArray<TQEngine::TQAnimationNode>* rightSkills() const { return m_rightSkills; }
+    std::deque<__MSG_ACT__>& actQueue() { return m_actQueue; }
+    std::deque<__MSG_ACT__>& timeActQueue() { return m_timeActQueue; }
+    bool idle() const { return m_idle; }
+    ObjectArray<MsgFht>* fighterRecords() const { return m_msgFhts; }
+    ObjectDictionary<unsigned short, BattleFigher>* waiting(int side) const
+    {
+        return side == 0 ? m_leftWaiting : m_rightWaiting;
+    }
+    TQEngine::TQLabel* leftNameLabel() const { return m_leftNameLabel; }
+    TQEngine::TQLabel* rightNameLabel() const { return m_rightNameLabel; }
+    void setHelpFighter(BattleFigher* fighter) { m_helpFht = fighter; }
+    // The playback's position, as the acts before would have left it.
+    void setPlayback(int session, int bout, bool idle)
+    {
+        m_curSession = session;
+        m_curBout = bout;
+        m_idle = idle;
+    }
     // The side's active fighter of the group, on the UI node, holding the slot, its life shown by the HUD; null
     // when its picture does not load.
     BattleFigher* putFighter(unsigned short side, const char* group, int slot = 0)

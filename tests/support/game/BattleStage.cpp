@@ -14,11 +14,14 @@
 BattleStage::BattleStage(float contentScale) : director(contentScale)
 {
     TQAsyncLoader::shared()->setManual(true);
-    director.setBeforeFrame([] {
-        for (unsigned int request : TQAsyncLoader::shared()->waitingRequests())
-            TQAsyncLoader::shared()->loadNow(request);
-    });
+    director.setBeforeFrame(loadWaitingRequests);
     scene = director.runScene();
+}
+
+void BattleStage::loadWaitingRequests()
+{
+    for (unsigned int request : TQAsyncLoader::shared()->waitingRequests())
+        TQAsyncLoader::shared()->loadNow(request);
 }
 
 BattleStage::~BattleStage()

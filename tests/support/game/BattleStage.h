@@ -26,6 +26,8 @@ public:
     BattleStage(const BattleStage&) = delete;
     BattleStage& operator=(const BattleStage&) = delete;
 
+    // What the stage does before each frame; a test that sets its own hook calls it first.
+    static void loadWaitingRequests();
     // "fight/<group>.png" of width × height pixels.
     void writeFightPicture(const std::string& group, int width, int height) const;
     // The effect skeleton "common/spine/<name>/": its animation "skill0" of the duration, with the events.

@@ -44,6 +44,7 @@ TEST(NativeEntryTest, SharedObjectLoadsIntoTheVmAndBindsTheActivityByJniName)
     ASSERT_NE(library, nullptr);
     EXPECT_NE(dlsym(library, "JNI_OnLoad"), nullptr);
     EXPECT_NE(dlsym(library, "Java_com_qel_engine_EngineActivity_nativeSetContext"), nullptr);
+    EXPECT_NE(dlsym(library, "Java_com_qel_engine_EngineRenderer_nativeInit"), nullptr);
     EXPECT_EQ(dlsym(library, "_ZN10JavaBridge9setJavaVMEP7JavaVM_"), nullptr);
     dlclose(library);
 }
