@@ -127,6 +127,19 @@ TEST_F(ScriptBattleTest, TheSceneGivesItsModeAndSideFactsUnsigned)
     EXPECT_FALSE(scene->getSkip());
 }
 
+// The scripts close the opening's dialogue: the scene goes on to its opening effect.
+TEST_F(ScriptBattleTest, FinishingTheOpeningDialogueMovesTheSceneOn)
+{
+    lua.run("p = BattleMessageProcessor:getSingleton() p:finishDialogue()");
+    BattleScene* scene = runBattle();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->getState(), 2);
+    lua.run("p:finishDialogue()");
+    EXPECT_EQ(scene->getState(), 2);
+    EXPECT_EQ(lua.error("p:finishDialogue(1)"), argumentError("finishDialogue", 2, "number", "[no object]"));
+    EXPECT_EQ(lua.error("BattleMessageProcessor.finishDialogue(nil)"), selfError("finishDialogue"));
+}
+
 TEST_F(ScriptBattleTest, WrongArgumentsNilAndDeadObjectsRaiseTheFunctionsErrors)
 {
     ASSERT_NE(runBattle(), nullptr);
@@ -218,4 +231,19 @@ TEST_F(ScriptBattleTest, TheEffectFactoryIsANameWithNoFunctions)
         {"type(EffectFactory)", "table"},
         {"EffectFactory.getSingleton == nil and EffectFactory.effect == nil", "true"},
     });
+}
+
+// A second game start registers the module again on the same state: the objects the scripts hold keep working.
+TEST_F(ScriptBattleTest, ASecondRegistrationKeepsTheBattleBinding)
+{
+    lua.run("p = BattleMessageProcessor:getSingleton() f = BattleFigher:create('g1')");
+    tolua_scriptexport_open(engine.luaState());
+    lua.run("q = BattleMessageProcessor:getSingleton()");
+    EXPECT_EQ(lua.object<BattleMessageProcessor>("q"), lua.object<BattleMessageProcessor>("p"));
+    expectTexts({
+        {"p:setReport('again')", "again"},
+        {"tolua.type(TQTypeCast:castNodeToBattleFigher(f))", "BattleFigher"},
+        {"tolua.type(BattleFigher:create('g2'))", "BattleFigher"},
+    });
+    EXPECT_EQ(lua.error("f:setStar('x')"), argumentError("setStar", 2, "string", "number"));
 }

@@ -127,8 +127,7 @@ std::vector<std::string> unknownTypeNames(const std::vector<Registration>& calls
 
 // What the module does not register yet, each for the native class or operation it waits for: the classes and
 // the global function of the application core, platform bridge, chat and HTTP bindings, the idle-battle node,
-// the functions of Global bound with the rest of the application core, and the processor's report replay and
-// dialogue end, and the cast to the idle-battle node. An entry goes in the change that binds it; with all three empty the registration is the whole
+// the functions of Global bound with the rest of the application core, the processor's report replay, and the cast to the idle-battle node. An entry goes in the change that binds it; with all three empty the registration is the whole
 // interface.
 const std::set<std::string> kClassesToCome = {"IntObjectDictionary", "Scheduler", "DeviceManager", "PlatformManager",
     "UpdateProcessor", "LanguageTextParser", "ChatProcessor", "AudioMgr", "FilterWord", "CHttpClient", "AFKNode"};
@@ -141,7 +140,7 @@ const std::map<std::string, std::set<std::string>> kFunctionsToCome = {
         "getNodeByID", "getMaxInt", "updateToClearMemory", "displacement", "digitalWith", "digitalOr",
         "removeAllWindow", "saveScreenshot", "saveImageContent", "getPureStr", "getMutableArrayString"}},
     {"TQTypeCast", {"castNodeToAFKNode"}},
-    {"BattleMessageProcessor", {"lookReport", "guideReport", "finishDialogue"}},
+    {"BattleMessageProcessor", {"lookReport", "guideReport"}},
 };
 
 // A class's function registrations as the module must hold them now: all of them but those still to come.
@@ -436,8 +435,8 @@ TEST(ScriptCensusTest, AClassBoundInPartOrWithANameStillToComeIsNotWhole)
         {"class TQPageHint\n  hintWithType\n  getBoundPageScrollBox\n", {"TQPageHint: 2 of 3 functions", "TQPageHint: missing: setBoundPageScrollBox"}},
         {"class TQSlider\nclass TQParticleNode\n  newParticleNode\n", {"TQParticleNode: 1 of 2 functions"}},
         {"class BattleMessageProcessor\n  getBattleScene\n  getReport\n  setReport\n  lookReport\n  setCheckpoint\n"
-         "  getPlotID\n  getSingleton\n  getResult\n",
-            {"BattleMessageProcessor: 8 of 7 functions", "BattleMessageProcessor: extra: lookReport"}},
+         "  finishDialogue\n  getPlotID\n  getSingleton\n  getResult\n",
+            {"BattleMessageProcessor: 9 of 8 functions", "BattleMessageProcessor: extra: lookReport"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
