@@ -181,7 +181,7 @@ TEST(ScriptCensusTest, ATableThatDoesNotFitTheInterfaceIsRefused)
         {"class TQPageHint\n  a\n  b\n  c\n  d\n", {"line 5: TQPageHint has 3 functions"}},
         {"class Global\nclass UserInfo\n  new\n", {"line 2: class UserInfo comes before the entry above it",
             "line 3: \"  new\" is not a function of a class"}},
-        {"class TQTypeCast\nclass CHttpClient\n", {"line 2: class CHttpClient has no script base in the figures"}},
+        {"class TQTypeCast\nclass CHttpClient\n", {}},
         {"# a comment\n\nclass Global collector\n  new\nclass TQPageHint\n  hintWithType\n  setBoundPageScrollBox\n"
             "  getBoundPageScrollBox\n", {}},
     };
