@@ -12,6 +12,7 @@
 #include "TQImage.h"
 #include "TempDir.h"
 #include "TempResourceRoots.h"
+#include "TextureCache.h"
 
 #include <fstream>
 #include <iterator>
@@ -111,16 +112,17 @@ TEST_F(ScriptCoreApiTest, IconOperationsReachTheirVariantsAndDefaults)
 
 TEST_F(ScriptCoreApiTest, ClearingMemoryWithNoArgumentFreesWhatNothingHolds)
 {
-    // The default flag is true: the unused texture goes. With false nothing is freed.
+    // The flag is true by default: a texture nothing uses goes. With false nothing is freed.
     TempResourceRoots roots;
-    roots.writePng("icon/302001.png", 144, 24, [](int, int) { return 0xff0000ffu; });
-    TQEngine::TQImage* kept = Global::getImageByIcon(302001);
-    ASSERT_NE(kept, nullptr);
-    kept->retain();
+    const std::string file = roots.writePng("icon/302001.png", 144, 24, [](int, int) { return 0xff0000ffu; });
+    TextureCache* cache = TextureCache::sharedTextureCache();
+    ASSERT_NE(cache->addImage(file), nullptr);
+    const unsigned int cached = cache->textureCount();
     lua.run("g:updateToClearMemory(false)");
+    EXPECT_EQ(cache->textureCount(), cached);
     lua.run("g:updateToClearMemory()");
+    EXPECT_EQ(cache->textureCount(), cached - 1);
     EXPECT_EQ(lua.error("g:updateToClearMemory(1)"), argumentError("updateToClearMemory", 2, "number", "boolean"));
-    kept->release();
 }
 
 TEST_F(ScriptCoreApiTest, WriteFileDataWritesNoMoreThanTheScriptsString)
