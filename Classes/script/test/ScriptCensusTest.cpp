@@ -129,16 +129,10 @@ std::vector<std::string> unknownTypeNames(const std::vector<Registration>& calls
 // the global function of the application core, platform bridge, chat and HTTP bindings, the idle-battle node,
 // the functions of Global bound with the rest of the application core, the processor's report replay, and the cast to the idle-battle node. An entry goes in the change that binds it; with all three empty the registration is the whole
 // interface.
-const std::set<std::string> kClassesToCome = {"IntObjectDictionary", "Scheduler", "DeviceManager", "PlatformManager",
-    "UpdateProcessor", "LanguageTextParser", "ChatProcessor", "AudioMgr", "FilterWord", "CHttpClient", "AFKNode"};
-const std::set<std::string> kGlobalFunctionsToCome = {"writeFileData"};
+const std::set<std::string> kClassesToCome = {"UpdateProcessor", "AFKNode"};
+const std::set<std::string> kGlobalFunctionsToCome = {};
 const std::map<std::string, std::set<std::string>> kFunctionsToCome = {
-    {"Global", {"getRuningPlatform", "platformLog", "scale", "fontSizeMake", "engineScale", "currentTimeInMS",
-        "storePath", "exitGame", "initialization", "finalization", "getRectByIcon", "getImageByIcon",
-        "getImgPathByIcon", "uintConvertoInt", "ushortConvertoInt", "shortConvertoInt", "byteConvertoInt",
-        "intConvertoUint", "bitAnd", "bitOr", "bitNot", "isExistSpecialCharacters", "getDefaultFontName",
-        "getNodeByID", "getMaxInt", "updateToClearMemory", "displacement", "digitalWith", "digitalOr",
-        "removeAllWindow", "saveScreenshot", "saveImageContent", "getPureStr", "getMutableArrayString"}},
+    {"Global", {"exitGame", "initialization", "finalization"}},
     {"TQTypeCast", {"castNodeToAFKNode"}},
     {"BattleMessageProcessor", {"lookReport", "guideReport"}},
 };
@@ -238,7 +232,7 @@ TEST(ScriptCensusTest, ATableThatDoesNotFitTheInterfaceIsRefused)
         {"class TQPageHint\n  a\n  b\n  c\n  d\n", {"line 5: TQPageHint has 3 functions"}},
         {"class Global\nclass UserInfo\n  new\n", {"line 2: class UserInfo comes before the entry above it",
             "line 3: \"  new\" is not a function of a class"}},
-        {"class TQTypeCast\nclass CHttpClient\n", {"line 2: class CHttpClient has no script base in the figures"}},
+        {"class TQTypeCast\nclass CHttpClient\n", {}},
         {"# a comment\n\nclass Global collector\n  new\nclass TQPageHint\n  hintWithType\n  setBoundPageScrollBox\n"
             "  getBoundPageScrollBox\n", {}},
     };
