@@ -8,6 +8,7 @@
 #include "BattleSceneLayout.h"
 #include "BattleScenePlayback.h"
 #include "BattleSceneRoster.h"
+#include "BattleSceneSpecialActs.h"
 #include "ChatProcessor.h"
 #include "Color.h"
 #include "EffectFactory.h"
@@ -383,6 +384,36 @@ void BattleScene::runFhtDead(const __MSG_ACT__& act) { BattleScenePlayback::runF
 void BattleScene::onFhtShowEnd(SceneNode* fighter) { BattleScenePlayback::onFhtShowEnd(*this, fighter); }
 
 void BattleScene::onHelpLeave() { BattleScenePlayback::onHelpLeave(*this); }
+
+void BattleScene::runQteOp(unsigned short slot, unsigned short side) { BattleSceneSpecialActs::runQteOp(*this, slot, side); }
+
+void BattleScene::onPrepareQte(SceneNode* node) { BattleSceneSpecialActs::onPrepareQte(*this, node); }
+
+void BattleScene::startQte(unsigned short side) { BattleSceneSpecialActs::startQte(*this, side); }
+
+void BattleScene::onQteOpCompleted() { BattleSceneSpecialActs::onQteOpCompleted(*this); }
+
+void BattleScene::onQteZoomedBack(float)
+{
+    unschedule(scheduleSelector(&BattleScene::onQteZoomedBack));
+    // Where a shake stopped the zoom, the battle still ends at its own size.
+    getUINode()->setScale(1.0f);
+    showNextAct();
+}
+
+void BattleScene::endQte(unsigned short side) { BattleSceneSpecialActs::endQte(*this, side); }
+
+void BattleScene::runFhtDual(const __MSG_ACT__& act) { BattleSceneSpecialActs::runFhtDual(*this, act); }
+
+void BattleScene::onPrepareDual(SceneNode* node) { BattleSceneSpecialActs::onPrepareDual(*this, node); }
+
+void BattleScene::onStartDual(SceneNode* fighter) { BattleSceneSpecialActs::onStartDual(*this, fighter); }
+
+void BattleScene::onDualBoom(SceneNode* node) { BattleSceneSpecialActs::onDualBoom(*this, node); }
+
+void BattleScene::runFhtHelp(const __MSG_ACT__& act) { BattleSceneSpecialActs::runFhtHelp(*this, act); }
+
+void BattleScene::onStartHelp(SceneNode* node) { BattleSceneSpecialActs::onStartHelp(*this, node); }
 
 void BattleScene::onEffectCompleted(SceneNode* node)
 {

@@ -161,6 +161,30 @@ public:
     void onHelpLeave();
     void onEffectCompleted(SceneNode* node);
 
+    // The engraving cut-in (type 3): the fighter's portrait and the skill's title fly over animation 71022, then
+    // the player's side plays the quick-time window; the act ends once the battle has zoomed back.
+    void runQteOp(unsigned short slot, unsigned short side);
+    void onPrepareQte(SceneNode* node);
+    void startQte(unsigned short side);
+    // The cut-in or its window is done: the HUD's buttons show again and the battle zooms back; the act ends
+    // 0.3 s later. Once a cut-in; nothing without one.
+    void onQteOpCompleted();
+    // The end of the one-shot after the zoom back: the act ends.
+    void onQteZoomedBack(float dt);
+    // The cut-in ends without a window; the player's side (outside the viewing of a result) reports score 0.
+    void endQte(unsigned short side);
+
+    // The duel (type 12): both fighters run to the middle and clash, each taking the act's first life change
+    // once; the act ends when the clash's animation does, at once when there is nothing to show.
+    void runFhtDual(const __MSG_ACT__& act);
+    void onPrepareDual(SceneNode* node);
+    void onStartDual(SceneNode* fighter);
+    void onDualBoom(SceneNode* node);
+    // The help act (type 14): the record's fighter enters as the side's help fighter, hidden until its entrance
+    // animation ends; then its waiting figure is hidden and the act ends.
+    void runFhtHelp(const __MSG_ACT__& act);
+    void onStartHelp(SceneNode* node);
+
     // Every frame from onEnter: both map halves move 0.5 points left, whatever the elapsed time, until the
     // second half's right edge meets the UI node's.
     void scrollMap(float dt);
@@ -276,6 +300,7 @@ protected:
     friend class BattleSceneRoster;
     friend class BattleScenePlayback;
     friend class BattleSceneCourse;
+    friend class BattleSceneSpecialActs;
 
     unsigned char m_state = 0;
     int m_curBout = 0;
@@ -321,7 +346,12 @@ protected:
     ObjectArray<TQEngine::TQAnimationNode>* m_leftSkills;
     ObjectArray<TQEngine::TQAnimationNode>* m_rightSkills;
     TQEngine::TQAnimationNode* m_qteCutIn = nullptr;
+    // A cut-in act runs and has not completed yet.
+    bool m_qteRunning = false;
     TQEngine::TQImage* m_dualImage = nullptr;
+    // A duel runs (its fighters are on their way), and its clash has started: the first arrival starts it.
+    bool m_dualRunning = false;
+    bool m_dualClashed = false;
     // A blank image over the whole map: it holds the background object and shows the backdrops.
     TQEngine::TQImage* m_overlay = nullptr;
     TQEngine::TQImage* m_firstMap = nullptr;

@@ -12,6 +12,7 @@
 #include "LocalizedFormat.h"
 #include "MoveBy.h"
 #include "NodeCallbackAction.h"
+#include "QteWnd.h"
 #include "ScaleTo.h"
 #include "Scheduler.h"
 #include "ScriptEngine.h"
@@ -40,6 +41,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace TQEngine;
 
@@ -470,6 +472,25 @@ void BattleSceneCourse::removeIntro(BattleScene& scene)
             node->removeFromParentAndCleanup(true);
 }
 
+void BattleSceneCourse::removePending(BattleScene& scene)
+{
+    scene.m_qteRunning = false;
+    scene.m_dualRunning = false;
+    TQNode* ui = scene.getUINode();
+    const ObjectArray<SceneNode>* children = ui ? ui->getChildren() : nullptr;
+    if (!children)
+        return;
+    // The one-shot animations (duel, help, cut-in) and an open quick-time window call the scene when they end.
+    std::vector<SceneNode*> pending;
+    for (unsigned int i = 0; i < children->count(); ++i) {
+        SceneNode* child = children->objectAtIndex(i);
+        if (dynamic_cast<TQAnimationNode*>(child) || dynamic_cast<TQSpine*>(child) || dynamic_cast<QteWnd*>(child))
+            pending.push_back(child);
+    }
+    for (SceneNode* node : pending)
+        node->removeFromParentAndCleanup(true);
+}
+
 void BattleSceneCourse::onBattleEnd(BattleScene& scene, bool skipped)
 {
     if (scene.m_state == 4)
@@ -486,18 +507,20 @@ void BattleSceneCourse::onBattleEnd(BattleScene& scene, bool skipped)
     scene.unschedule(scheduleSelector(&BattleScene::preloadScheduler));
     scene.unschedule(scheduleSelector(&BattleScene::showFrontActAfterTime));
     scene.unschedule(scheduleSelector(&BattleScene::onFhtJoinEnd));
+    scene.unschedule(scheduleSelector(&BattleScene::onQteZoomedBack));
     removeIntro(scene);
     scene.m_awaitingDialogue = false;
     scene.closeSkillTip(nullptr);
     ui->stopAllActions();
     ui->setPosition(Point());
     releaseBuff(scene);
-    TQMessageBox::removeAllMessageBox();
-    ChatProcessor::getSingleton()->clearVecRunImgLabel();
     if (TQAnimationNode* backdrop = scene.m_backdrop) {
         scene.m_backdrop = nullptr;
         backdrop->removeFromParentAndCleanup(true);
     }
+    removePending(scene);
+    TQMessageBox::removeAllMessageBox();
+    ChatProcessor::getSingleton()->clearVecRunImgLabel();
     if (TQImage* mark = scene.m_restraintMark) {
         scene.m_restraintMark = nullptr;
         mark->removeFromParentAndCleanup(true);

@@ -41,4 +41,7 @@ private:
     static TQEngine::TQImage* sideIcon(unsigned int value);
     // Every node of the intro still on the UI node leaves it.
     static void removeIntro(BattleScene& scene);
+    // The animations still running on the UI node and an open quick-time window leave it; the cut-in and duel
+    // count as over.
+    static void removePending(BattleScene& scene);
 };

@@ -176,10 +176,13 @@ bool BattleScenePlayback::run(BattleScene& scene, const __MSG_ACT__& act)
         scene.onBattleEnd(false);
         return true;
     case kCutIn:
+        scene.runQteOp(act.slot, act.side);
+        return true;
     case kDuel:
+        scene.runFhtDual(act);
+        return true;
     case kHelp:
-        // Their runners are not there yet: the act ends at once, so the battle plays on.
-        scene.showNextAct();
+        scene.runFhtHelp(act);
         return true;
     default:
         return false;
