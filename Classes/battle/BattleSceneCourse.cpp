@@ -117,6 +117,25 @@ TQImage* introImage(const char* file, const Point& anchor)
     return image;
 }
 
+// The node leaves the scene and its slot is cleared first, so nothing reaches it on its way out.
+template <class Node>
+void drop(Node*& slot)
+{
+    if (Node* leaving = slot) {
+        slot = nullptr;
+        leaving->removeFromParentAndCleanup(true);
+    }
+}
+
+// Every node of the list leaves the scene and the list goes.
+template <class Node>
+void dropAll(ObjectArray<Node>*& list)
+{
+    for (unsigned int i = 0; list && i < list->count(); ++i)
+        list->objectAtIndex(i)->removeFromParentAndCleanup(true);
+    engineClear(list);
+}
+
 NodeCallbackAction* thenCall(BattleScene* scene, void (BattleScene::*member)(SceneNode*))
 {
     return NodeCallbackAction::create(scene, nodeCallbackSelector(member));
@@ -402,10 +421,7 @@ void BattleSceneCourse::onSkipClicked(BattleScene& scene)
         mark->setPosition(scene.m_ui->getContentSize().width / 2, scene.m_ui->getContentSize().height / 2);
         scene.m_ui->addChild(mark);
     }
-    if (TQButton* button = scene.m_skipButton) {
-        scene.m_skipButton = nullptr;
-        button->removeFromParentAndCleanup(true);
-    }
+    drop(scene.m_skipButton);
 }
 
 bool BattleSceneCourse::isCanSkip(const BattleScene& scene)
@@ -463,10 +479,7 @@ void BattleSceneCourse::onAcceleration(BattleScene& scene, SceneNode* node)
 
 void BattleSceneCourse::removeIntro(BattleScene& scene)
 {
-    if (TQSpine* opening = scene.m_opening) {
-        scene.m_opening = nullptr;
-        opening->removeFromParentAndCleanup(true);
-    }
+    drop(scene.m_opening);
     if (TQNode* ui = scene.getUINode())
         while (SceneNode* node = ui->getChildByTag(kIntroTag))
             node->removeFromParentAndCleanup(true);
@@ -514,39 +527,23 @@ void BattleSceneCourse::onBattleEnd(BattleScene& scene, bool skipped)
     ui->stopAllActions();
     ui->setPosition(Point());
     releaseBuff(scene);
-    if (TQAnimationNode* backdrop = scene.m_backdrop) {
-        scene.m_backdrop = nullptr;
-        backdrop->removeFromParentAndCleanup(true);
-    }
+    drop(scene.m_backdrop);
     removePending(scene);
     TQMessageBox::removeAllMessageBox();
     ChatProcessor::getSingleton()->clearVecRunImgLabel();
-    if (TQImage* mark = scene.m_restraintMark) {
-        scene.m_restraintMark = nullptr;
-        mark->removeFromParentAndCleanup(true);
-    }
+    drop(scene.m_restraintMark);
     if (scene.m_dimmingWindow)
         scene.m_dimmingWindow->setIsVisible(false);
     if (skipped) {
         releaseUi(scene);
-        if (TQWindow* window = scene.m_dimmingWindow) {
-            scene.m_dimmingWindow = nullptr;
-            window->removeFromParentAndCleanup(true);
-        }
+        drop(scene.m_dimmingWindow);
         for (BattleFigher** fighter : {&scene.m_leftFht, &scene.m_rightFht, &scene.m_helpFht, &scene.m_leftGuardian,
                                        &scene.m_rightGuardian})
-            if (BattleFigher* leaving = *fighter) {
-                *fighter = nullptr;
-                leaving->removeFromParentAndCleanup(true);
-            }
+            drop(*fighter);
     } else {
-        for (TQButton** button : {&scene.m_skipButton, &scene.m_speedButton}) {
-            if (!*button || (button == &scene.m_skipButton && scene.m_mode == kModeReport))
-                continue;
-            TQButton* leaving = *button;
-            *button = nullptr;
-            leaving->removeFromParentAndCleanup(true);
-        }
+        if (scene.m_mode != kModeReport)
+            drop(scene.m_skipButton);
+        drop(scene.m_speedButton);
         callScript("MainScene_preloadAsync");
     }
     // The scripts see the battle over, and still its result; a battle they start meanwhile keeps its own.
@@ -561,26 +558,12 @@ void BattleSceneCourse::onBattleEnd(BattleScene& scene, bool skipped)
 
 void BattleSceneCourse::releaseBuff(BattleScene& scene)
 {
-    if (TQAnimationNode* cutIn = scene.m_qteCutIn) {
-        scene.m_qteCutIn = nullptr;
-        cutIn->removeFromParentAndCleanup(true);
-    }
-    if (TQImage* clash = scene.m_dualImage) {
-        scene.m_dualImage = nullptr;
-        clash->removeFromParentAndCleanup(true);
-    }
-    for (ObjectArray<TQNode>** list : {&scene.m_leftDigitQueue, &scene.m_rightDigitQueue}) {
-        if (*list)
-            for (unsigned int i = 0; i < (*list)->count(); ++i)
-                (*list)->objectAtIndex(i)->removeFromParentAndCleanup(true);
-        engineClear(*list);
-    }
-    for (ObjectArray<TQAnimationNode>** list : {&scene.m_leftSkills, &scene.m_rightSkills}) {
-        if (*list)
-            for (unsigned int i = 0; i < (*list)->count(); ++i)
-                (*list)->objectAtIndex(i)->removeFromParentAndCleanup(true);
-        engineClear(*list);
-    }
+    drop(scene.m_qteCutIn);
+    drop(scene.m_dualImage);
+    dropAll(scene.m_leftDigitQueue);
+    dropAll(scene.m_rightDigitQueue);
+    dropAll(scene.m_leftSkills);
+    dropAll(scene.m_rightSkills);
 }
 
 void BattleSceneCourse::releaseUi(BattleScene& scene)
@@ -597,8 +580,5 @@ void BattleSceneCourse::releaseUi(BattleScene& scene)
     engineClear(scene.m_rightLifeClips);
     engineClear(scene.m_leftQueueIcons);
     engineClear(scene.m_rightQueueIcons);
-    if (TQNode* hud = scene.m_ui) {
-        scene.m_ui = nullptr;
-        hud->removeFromParentAndCleanup(true);
-    }
+    drop(scene.m_ui);
 }

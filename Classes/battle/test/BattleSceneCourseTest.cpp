@@ -13,20 +13,17 @@
 #include "FigureFixtures.h"
 #include "Global.h"
 #include "LanguageTextParser.h"
-#include "LoopbackPeer.h"
+#include "QuickTimeLink.h"
 #include "Scene.h"
 #include "Scheduler.h"
 #include "StaticTable.h"
 #include "TQButton.h"
 #include "TQDataTransStream.h"
-#include "TQDataTransThread.h"
 #include "TQDragNode.h"
 #include "TQLabel.h"
 #include "TQSpine.h"
-#include "TQTcpClient.h"
 #include "TQWindow.h"
 #include "TableSetFixture.h"
-#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -473,18 +470,10 @@ protected:
     void SetUp() override
     {
         BattleSceneCourseTest::SetUp();
-        ASSERT_NE(peer.port(), 0) << "the loopback peer did not start";
-        TQDataTransThread* link = Global::getMainTrans();
-        ASSERT_TRUE(link->connect("127.0.0.1", peer.port()));
-        ASSERT_EQ(peer.nextLine(), "accepted");
-        ASSERT_TRUE(waitUntil([link] { return link->m_tcpClient && link->m_tcpClient->connected(); }));
+        ASSERT_TRUE(link.connect()) << "the loopback peer did not start";
     }
-    void TearDown() override
-    {
-        Global::getMainTrans()->stop();
-        BattleSceneCourseTest::TearDown();
-    }
-    LoopbackPeer peer{QEL_SOURCE_DIR};
+    QuickTimeLink link;
+    LoopbackPeer& peer = link.peer;
 };
 
 TEST_F(BattleSceneSkipTest, TwoPressesTellTheServerOnceAndTheScriptsEndTheBattle)
