@@ -4,13 +4,17 @@
 #include "ChatDataManager.h"
 #include "ChatProcessor.h"
 #include "DesignUnits.h"
+#include "EnumShowMessageType.h"
+#include "FilterWord.h"
 #include "Director.h"
 #include "Global.h"
 #include "HeldReference.h"
 #include "LanguageTextParser.h"
+#include "LocalizedFormat.h"
 #include "MoveTo.h"
 #include "SaturatingCast.h"
 #include "ScriptEngine.h"
+#include "Scheduler.h"
 #include "ScriptEngineManager.h"
 #include "TQBaseScene.h"
 #include "TQButton.h"
@@ -19,14 +23,21 @@
 #include "TQDragNode.h"
 #include "TQEdit.h"
 #include "TQImage.h"
+#include "TQDataTransStream.h"
+#include "TQDataTransThread.h"
 #include "TQListBox.h"
+#include "TQMessageBox.h"
 #include "TQMultiPage.h"
 #include "TQNavigationController.h"
+#include "TQPageScrollBox.h"
 #include "TQPath.h"
 #include "TQReturnKeyType.h"
 #include "TQTypeCast.h"
 #include "TQWindow.h"
+#include "WallClock.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <string_view>
 
@@ -53,6 +64,25 @@ constexpr int kPrivateMessageTag = 14;
 constexpr int kPrivateLayout[8] = {9, 10, 11, 12, 13, 14, 6, 8};
 constexpr int kPrivateOnlyCount = 6;
 
+// The pause between sends on the world and family pages, the sends of one text in a row that lock, and the lock.
+constexpr long long kPauseSeconds = 10;
+constexpr int kRepeatLimit = 5;
+constexpr float kLockSeconds = 60;
+// The lock hint holds at most as many bytes.
+constexpr std::size_t kLockHintBytes = 30;
+// The colour code that an echoed command loses before it goes to the server.
+constexpr std::size_t kColourCodeBytes = 3;
+// A message with the chat place holds at most as many bytes.
+constexpr std::size_t kMaxPlaceMessageBytes = 1024;
+
+// The sender panel's battle and friend requests to the server.
+constexpr unsigned short kBattleCommand = 1702;
+constexpr unsigned short kFriendCommand = 1019;
+
+// The emoticon picker holds at most as many buttons whatever its localised count says; the colour picker has ten.
+constexpr int kMaxExpressions = 1000;
+constexpr int kFontColourCount = 10;
+
 constexpr int kKeyboardMoveTag = 0x43686174;
 constexpr float kKeyboardMoveSeconds = 0.2f;
 
@@ -72,6 +102,15 @@ TQNode* childOf(SceneNode* parent, int tag)
 }
 
 std::string text(const char* key) { return LanguageTextParser::getSingleton()->valueOfKey(key); }
+
+void hint(const std::string& message) { ChatProcessor::getSingleton()->showHintWindow(message.c_str()); }
+
+int secondsNow()
+{
+    return static_cast<int>(std::clamp<long long>(WallClock::current()->wholeSeconds(), INT_MIN, INT_MAX));
+}
+
+std::string textOf(TQEdit* edit) { return edit ? edit->getContentText() : ""; }
 
 bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
@@ -169,14 +208,16 @@ bool ChatController::bindChildren()
     const struct {
         int tag;
         TQButton* ChatController::*member;
-    } choices[] = {{kAddEquipTag, &ChatController::m_addEquipButton},
-                   {kAddPetTag, &ChatController::m_addPetButton},
-                   {kAddItemTag, &ChatController::m_addItemButton}};
+        void (ChatController::*click)(SceneNode*);
+    } choices[] = {{kAddEquipTag, &ChatController::m_addEquipButton, &ChatController::onClickAddEquip},
+                   {kAddPetTag, &ChatController::m_addPetButton, &ChatController::onClickAddPet},
+                   {kAddItemTag, &ChatController::m_addItemButton, &ChatController::onClickAddItem}};
     for (const auto& choice : choices) {
         TQButton* button = TQTypeCast::castNodeToButton(childOf(window, choice.tag));
         if (!button)
             return false;
         this->*choice.member = button;
+        button->setSelectorOnButtonClicked(this, nodeCallbackSelector(choice.click));
         button->setIsVisible(false);
     }
 
@@ -184,9 +225,11 @@ bool ChatController::bindChildren()
     m_sendButton = TQTypeCast::castNodeToButton(childOf(window, kSendTag));
     if (!m_sendButton)
         return false;
+    m_sendButton->setSelectorOnButtonClicked(this, nodeCallbackSelector(&ChatController::onSendClicked));
     m_plusButton = TQTypeCast::castNodeToButton(childOf(m_inputPanel, kPlusTag));
     if (!m_plusButton)
         return false;
+    m_plusButton->setSelectorOnButtonClicked(this, nodeCallbackSelector(&ChatController::onPlusClicked));
     m_operatePanel = nullptr;
     return true;
 }
@@ -415,12 +458,164 @@ void ChatController::onIconClicked(SceneNode* node)
     }
 }
 
+// Attachments
+
 void ChatController::setNameData(int position, const char* name, const char* code, const char* link)
 {
     m_nameData[position] = {name ? name : "", code ? code : "", link ? link : ""};
+    setChoicesVisible(false);
+}
+
+void ChatController::setChoicesVisible(bool visible)
+{
     for (TQButton* button : {m_addEquipButton, m_addItemButton, m_addPetButton})
         if (button)
-            button->setIsVisible(false);
+            button->setIsVisible(visible);
+}
+
+void ChatController::replaceNameData(TQString& message)
+{
+    std::string text = message.toStdString();
+    std::string links;
+    long long shift = 0;
+    for (const auto& [position, data] : m_nameData) {
+        const long long start = position + shift;
+        if (start < 0 || static_cast<unsigned long long>(start) + data.name.size() > text.size() ||
+            text.compare(static_cast<std::size_t>(start), data.name.size(), data.name) != 0)
+            continue;
+        text.replace(static_cast<std::size_t>(start), data.name.size(), data.code);
+        links += "^" + data.link;
+        shift += static_cast<long long>(data.code.size()) - static_cast<long long>(data.name.size());
+    }
+    m_nameData.clear();
+    message = TQString(text + links);
+}
+
+void ChatController::onPlusClicked(SceneNode*)
+{
+    if (!m_nameData.empty()) {
+        hint(text("str2234"));
+        return;
+    }
+    onEditEndInput(nullptr);
+    setChoicesVisible(true);
+}
+
+void ChatController::onClickAddEquip(SceneNode*)
+{
+    HeldReference hold(this);
+    callGlobal("NewSelect_ShowChatSelecEquipCtrl");
+}
+
+void ChatController::onClickAddPet(SceneNode*)
+{
+    HeldReference hold(this);
+    callGlobal("NewSelect_ShowChatSelecPetCtrl");
+}
+
+void ChatController::onClickAddItem(SceneNode*)
+{
+    HeldReference hold(this);
+    callGlobal("NewSelect_ShowChatSelecItemCtrl");
+}
+
+// Sending
+
+void ChatController::onSendClicked(SceneNode*)
+{
+    HeldReference hold(this);
+    for (TQEdit* edit : {m_messageEdit, m_privateMessageEdit, m_privateNameEdit})
+        if (edit && edit->getIsInputing())
+            edit->detachWithIME();
+    const int page = m_multiPage ? m_multiPage->selectedPageIndex() : 0;
+    // The private page's message is typed into its own field, so that is the text the repeat rule sees there.
+    const std::string typed = textOf(page == 2 ? m_privateMessageEdit : m_messageEdit);
+    const int now = secondsNow();
+
+    if (page != 2) {
+        if (m_lastSendTime != 0 && now < static_cast<long long>(m_lastSendTime) + kPauseSeconds) {
+            hint(text("str2186"));
+            return;
+        }
+        m_lastSendTime = now;
+    }
+    if (m_repeatCount == kRepeatLimit) {
+        // A localised text is data the resource update replaces, never a format of its own.
+        hint(LocalizedFormat::format(text("str7610"), {LocalizedFormat::Argument::integer(1)}, kLockHintBytes));
+        return;
+    }
+    if (typed == m_lastText.toStdString()) {
+        if (++m_repeatCount == kRepeatLimit)
+            Scheduler::sharedScheduler()->scheduleSelector(scheduleSelector(&ChatController::cancelLimit), this,
+                                                           kLockSeconds, false);
+    } else {
+        m_repeatCount = 1;
+    }
+    m_lastText = typed;
+
+    if (page == 2) {
+        const std::string name = textOf(m_privateNameEdit);
+        if (name.empty()) {
+            hint(text("str2205"));
+            return;
+        }
+        ChatProcessor* processor = ChatProcessor::getSingleton();
+        HeldReference holdProcessor(processor);
+        if (processor->CheckIsInBlackList(name.c_str(), 0)) {
+            hint(text("str2402"));
+            return;
+        }
+        processor->setPrivateName(name);
+    }
+    if (typed.empty())
+        return;
+    TQString message(typed);
+    replaceNameData(message);
+    sendChatMsg(message.getData(), page);
+}
+
+void ChatController::sendChatMsg(const char* message, int page)
+{
+    if (!message)
+        return;
+    if (!*message) {
+        TQMessageBox::newMessageBox(text("str5035").c_str(), EnumShowMessageType_OK, nullptr);
+        return;
+    }
+    if (FilterWord::getSingleton()->HasFilterWord(message)) {
+        hint(text("str7621"));
+        return;
+    }
+    HeldReference hold(this);
+    ChatDataManager* store = ChatDataManager::getSingleton();
+    const TQString colour = store->m_fontColor;
+    std::string sent = parseEditText(colour, (colour.toStdString() + message).c_str()).toStdString();
+
+    if (textOf(page == 2 ? m_privateMessageEdit : m_messageEdit).rfind('/', 0) == 0) {
+        auto* echo = new TQChatItemData();
+        echo->autorelease();
+        echo->m_isVoice = false;
+        echo->m_header = "";
+        echo->m_text = sent;
+        echo->m_reserved = "";
+        echo->m_isSelf = true;
+        echo->m_isStored = true;
+        addChatData(echo, page);
+        // The server takes the command without its colour code.
+        if (sent.size() >= kColourCodeBytes)
+            sent.erase(0, kColourCodeBytes);
+    }
+    if (!store->isClosedChannel(static_cast<unsigned char>(page)))
+        ChatProcessor::getSingleton()->sendTalkPacket(static_cast<short>(page), sent, "");
+    if (m_messageEdit)
+        m_messageEdit->setContentText("");
+}
+
+void ChatController::cancelLimit(float)
+{
+    m_repeatCount = 0;
+    m_lastText = "";
+    Scheduler::sharedScheduler()->unscheduleSelector(scheduleSelector(&ChatController::cancelLimit), this);
 }
 
 void ChatController::onWindowTouched(SceneNode*)
@@ -433,9 +628,7 @@ void ChatController::onWindowTouched(SceneNode*)
         m_operatePanel->setIsVisible(false);
         m_selectedName = "";
     }
-    for (TQButton* button : {m_addEquipButton, m_addPetButton, m_addItemButton})
-        if (button)
-            button->setIsVisible(false);
+    setChoicesVisible(false);
     TQWindow* window = getWindow();
     if (window && window->getChildByTag(kPickerTag))
         window->removeChildByTag(kPickerTag, true);
@@ -457,7 +650,13 @@ void ChatController::onEditBeginInput(TQEdit*)
 
 void ChatController::onEditEndInput(TQEdit*) { moveWindowTo(Director::sharedDirector()->getWinSize().height / 2); }
 
-int ChatController::onEditInsertText(TQEdit*, const char*, int) { return 0; }
+int ChatController::onEditInsertText(TQEdit*, const char* input, int length)
+{
+    // The field hands over the whole input with its line feed: the return key alone sends.
+    if (input && length == 1 && input[0] == '\n')
+        onSendClicked(nullptr);
+    return 0;
+}
 
 void ChatController::moveWindowTo(float y)
 {
@@ -470,4 +669,201 @@ void ChatController::moveWindowTo(float y)
     MoveTo* move = MoveTo::create(kKeyboardMoveSeconds, Point(window->getPosition().x, y));
     move->setTag(kKeyboardMoveTag);
     window->runAction(move);
+}
+
+// Operations the running game does not call
+
+void ChatController::setEditText(const char* text)
+{
+    if (m_messageEdit)
+        m_messageEdit->setContentText(text);
+}
+
+const char* ChatController::getEditText() const { return m_messageEdit ? m_messageEdit->getContentText() : ""; }
+
+void ChatController::onSendChatPlace(SceneNode*)
+{
+    if (!m_messageEdit)
+        return;
+    const std::string message = textOf(m_messageEdit) + ChatDataManager::getSingleton()->getChatPlace().toStdString();
+    if (message.size() <= m_messageEdit->getMaxCharCount() && message.size() <= kMaxPlaceMessageBytes)
+        m_messageEdit->setContentText(message.c_str());
+}
+
+void ChatController::typeIntoMessage(const std::string& typed)
+{
+    if (m_messageEdit)
+        m_messageEdit->setContentText((textOf(m_messageEdit) + typed).c_str());
+}
+
+void ChatController::unVisibleWorldListBox()
+{
+    if (m_worldListBox)
+        m_worldListBox->setIsVisible(false);
+}
+
+void ChatController::unVisibleSystemListBox()
+{
+    if (m_privateListBox)
+        m_privateListBox->setIsVisible(false);
+}
+
+void ChatController::showOperatePanel() { setChoicesVisible(true); }
+
+void ChatController::DisPlayBtns()
+{
+    TQWindow* window = getWindow();
+    if (!m_operatePanel && window) {
+        TQDragNode* panel = TQDragNode::node();
+        if (!panel)
+            return;
+        panel->setFrame9AtlasType(41);
+        panel->setFrameVisibled(true);
+        panel->setContentSize(Size(DesignUnits::x(207.5f), DesignUnits::y(43)));
+        panel->setAnchorPoint(Point(0, 0));
+        panel->setPosition(Point(DesignUnits::x(142), DesignUnits::y(155.5f)));
+        const struct {
+            float x;
+            const char* title;
+            void (ChatController::*click)(SceneNode*);
+        } buttons[] = {{9.5f, "str5024", &ChatController::onClickTalk},
+                       {77.5f, "str2012", &ChatController::onClickBattle},
+                       {145.5f, "str2001", &ChatController::onClickFriend}};
+        for (const auto& entry : buttons) {
+            TQButton* button = TQButton::button();
+            if (!button)
+                continue;
+            button->setBackgroundImage("img/5012.png");
+            button->setTitle(text(entry.title).c_str(), "ArialRoundedMTBold",
+                             static_cast<float>(Global::fontSizeMake(13)), Color4B(255, 255, 255, 255));
+            button->setPosition(Point(DesignUnits::x(entry.x), DesignUnits::y(9)));
+            button->setSelectorOnButtonClicked(this, nodeCallbackSelector(entry.click));
+            panel->addChild(button);
+        }
+        window->addChild(panel);
+        m_operatePanel = panel;
+    }
+    if (m_operatePanel)
+        m_operatePanel->setIsVisible(true);
+}
+
+void ChatController::DestroyBtns()
+{
+    if (m_operatePanel)
+        m_operatePanel->setIsVisible(false);
+    m_selectedName = "";
+}
+
+void ChatController::onClickTalk(SceneNode*)
+{
+    HeldReference hold(this);
+    if (m_multiPage)
+        m_multiPage->selectPageWithIndex(2);
+    if (m_privateNameEdit)
+        m_privateNameEdit->setContentText(m_selectedName.getData());
+    DestroyBtns();
+}
+
+template <class Write>
+void ChatController::sendAboutSelected(unsigned short command, Write write)
+{
+    auto* stream = new TQDataTransStream(command);
+    write(*stream);
+    *stream << m_selectedName;
+    Global::getMainTrans()->transData(stream);
+    stream->release();
+}
+
+void ChatController::onClickBattle(SceneNode*)
+{
+    HeldReference hold(this);
+    callGlobal("MainScene_setOpenChat");
+    sendAboutSelected(kBattleCommand, [](TQDataTransStream& stream) { stream << static_cast<unsigned short>(1); });
+}
+
+void ChatController::onClickFriend(SceneNode*)
+{
+    sendAboutSelected(kFriendCommand,
+                      [](TQDataTransStream& stream) { stream << static_cast<unsigned char>(4) << static_cast<int>(1); });
+}
+
+TQPageScrollBox* ChatController::getPageScrollBox(int type, unsigned int width, unsigned int height, int rows,
+                                                  int columns)
+{
+    TQPageScrollBox* box = TQPageScrollBox::boxWithWidthHeight(width, height);
+    if (!box)
+        return nullptr;
+    box->setScrollVertical(false);
+    box->setScrollHorizontal(true);
+    int count = 0;
+    if (type == 1)
+        count = std::clamp(std::atoi(text("expression_count").c_str()), 0, kMaxExpressions);
+    else if (type == 2)
+        count = kFontColourCount;
+    const int perPage = rows > 0 && columns > 0
+                            ? static_cast<int>(std::min<long long>(static_cast<long long>(rows) * columns, count))
+                            : 0;
+    if (perPage == 0)
+        return box;
+    const int pages = (count + perPage - 1) / perPage;
+    const float pageWidth = static_cast<float>(width);
+    const float cellWidth = pageWidth / static_cast<float>(columns);
+    const float cellHeight = static_cast<float>(height) / static_cast<float>(rows);
+    for (int page = 0; page < pages; ++page) {
+        TQNode* pageNode = TQNode::node();
+        if (!pageNode)
+            break;
+        pageNode->setContentSize(Size(pageWidth, static_cast<float>(height)));
+        pageNode->setPosition(Point(pageWidth * static_cast<float>(page), 0));
+        for (int cell = 0; cell < perPage && page * perPage + cell < count; ++cell) {
+            const int index = page * perPage + cell;
+            TQButton* button = TQButton::button();
+            if (!button)
+                continue;
+            button->setTag(index);
+            button->setAnchorPoint(Point(0.5f, 0.5f));
+            button->setPosition(Point(cellWidth * (static_cast<float>(cell % columns) + 0.5f),
+                                      static_cast<float>(height) -
+                                          cellHeight * (static_cast<float>(cell / columns) + 0.5f)));
+            if (type == 1) {
+                button->setTitle("img/img1009.png");
+                button->setScale(0.7f);
+                const std::string icon = "icon/" + std::to_string(1601 + index) + "5050.png";
+                if (TQImage* image = TQImage::imageWithFile(icon.c_str())) {
+                    image->setScale(1.2f);
+                    image->setPosition(Point(button->getContentSize().width / 2, button->getContentSize().height / 2));
+                    button->addChild(image);
+                }
+                button->setSelectorOnButtonClicked(this, nodeCallbackSelector(&ChatController::onSelectExpressionClicked));
+            } else {
+                button->setTitle(("img/" + std::to_string(1290 + index) + ".png").c_str());
+                button->setSelectorOnButtonClicked(this,
+                                                   nodeCallbackSelector(&ChatController::onSelectedFontColorClicked));
+            }
+            pageNode->addChild(button);
+        }
+        box->addChild(pageNode);
+    }
+    box->setContentSize(Size(pageWidth * static_cast<float>(pages), static_cast<float>(height)));
+    return box;
+}
+
+void ChatController::onSelectExpressionClicked(SceneNode* node)
+{
+    if (node)
+        typeIntoMessage("b" + std::to_string(node->getTag()));
+}
+
+void ChatController::onSelectedFontColorClicked(SceneNode* node)
+{
+    if (!node)
+        return;
+    const int tag = node->getTag();
+    ChatDataManager::getSingleton()->m_fontColor = "*" + (tag == 10 ? std::string("a") : std::to_string(tag));
+}
+
+void ChatController::onSelectedItemClicked(SceneNode* node)
+{
+    if (node)
+        typeIntoMessage("a" + std::to_string(node->getTag()));
 }

@@ -21,6 +21,7 @@ class TQDragNode;
 class TQEdit;
 class TQListBox;
 class TQMultiPage;
+class TQPageScrollBox;
 } // namespace TQEngine
 
 // One controller per opening of the window, on the engine thread. Pages are numbered as the chat channels and
@@ -80,6 +81,30 @@ public:
     // Records the attachment at the byte position of the message (replacing one there) and hides the choices.
     void setNameData(int position, const char* name, const char* code, const char* link);
     const std::map<int, __STChatData>& getNameData() const { return m_nameData; }
+    // Puts each recorded attachment whose display name stands at its position (moved by the codes put in before
+    // it) into the message: the code in the name's place, "^" and the link at the end. Then forgets them all.
+    void replaceNameData(TQString& message);
+    // The attachment button: refused with a hint while an attachment is recorded, else the keyboard's move is
+    // undone and the three choices are shown.
+    void onPlusClicked(SceneNode* node);
+    // The choices: the scripts show their selection, which comes back through the chat processor's setNameData.
+    void onClickAddEquip(SceneNode* node);
+    void onClickAddPet(SceneNode* node);
+    void onClickAddItem(SceneNode* node);
+
+    // The send button (and the return key): the pause between public messages, the lock after five identical
+    // texts, the private page's name checks, then the attachment and sendChatMsg. Each refusal shows its hint and
+    // leaves the texts in their fields.
+    void onSendClicked(SceneNode* node);
+    // Filters the text, puts the colour code before it and converts its item codes, echoes a command (a field
+    // text beginning with "/") as the player's own line and sends it without the colour code, unless the
+    // channel is closed; then empties the public message field.
+    void sendChatMsg(const char* text, int page);
+    // The end of the lock: the repeat rule starts afresh.
+    void cancelLimit(float elapsed);
+    int getRepeatCount() const { return m_repeatCount; }
+    const TQString& getLastText() const { return m_lastText; }
+    int getLastSendTime() const { return m_lastSendTime; }
 
     // Selects the private page, then puts the name into its name field.
     void setPrivateTalkWithName(const char* name);
@@ -108,6 +133,36 @@ public:
     void onIconClicked(SceneNode* node);
     void onVoicePanelClicked(SceneNode*) {}
 
+    // The public message field's text.
+    void setEditText(const char* text);
+    const char* getEditText() const;
+    // Appends the store's chat place to the public message field when the whole fits the field and 1024 bytes.
+    void onSendChatPlace(SceneNode* node);
+    // Hide the world page's and the private page's list box, when made.
+    void unVisibleWorldListBox();
+    void unVisibleSystemListBox();
+    // Shows the three attachment choices.
+    void showOperatePanel();
+    // Shows the talk, battle and friend panel for the last clicked sender, built on first use.
+    void DisPlayBtns();
+    // Talk: the private page for the sender. Battle: the scripts are told and the server asked (1702). Friend:
+    // the server is asked (1019).
+    void onClickTalk(SceneNode* node);
+    void onClickBattle(SceneNode* node);
+    void onClickFriend(SceneNode* node);
+    // Hides the panel and forgets the sender.
+    void DestroyBtns();
+    // A box paging sideways through buttons tagged 0, 1, 2 ..., rows x columns a page: type 1 the emoticons,
+    // type 2 the ten font colours, any other none.
+    TQEngine::TQPageScrollBox* getPageScrollBox(int type, unsigned int width, unsigned int height, int rows,
+                                                int columns);
+    // The pickers' buttons: an emoticon or an item types its code ("b" or "a" and the tag) into the message; a
+    // colour becomes the store's colour code ("*a" for tag 10, else "*" and the tag).
+    void onSelectExpressionClicked(SceneNode* node);
+    void onSelectedFontColorClicked(SceneNode* node);
+    void onSelectedItemClicked(SceneNode* node);
+    void onOperateButtonClicked(SceneNode*) {}
+
     TQEngine::TQMultiPage* getMultiPage() const { return m_multiPage; }
     TQEngine::TQDragNode* getPageNode(int page) const { return isPage(page) ? m_pageNodes[page] : nullptr; }
     TQEngine::TQDragNode* getInputPanel() const { return m_inputPanel; }
@@ -122,6 +177,7 @@ public:
     // The list box of the page if it was made, without making it.
     TQEngine::TQListBox* existingListBox(int page) const { return isPage(page) ? this->*kListBoxes[page] : nullptr; }
     bool isPageFilled(int page) const { return isPage(page) && m_pageFilled[page]; }
+    TQEngine::TQDragNode* getOperatePanel() const { return m_operatePanel; }
     const TQString& getSelectedName() const { return m_selectedName; }
 
 private:
@@ -139,6 +195,12 @@ private:
     void setTabTitle(int page, const char* file);
     // Moves the window to the height, replacing a keyboard move still running.
     void moveWindowTo(float y);
+    void setChoicesVisible(bool visible);
+    // Appends to the public message field's text.
+    void typeIntoMessage(const std::string& text);
+    // Sends a command to the server with the last clicked sender's name after the fields `write` puts in.
+    template <class Write>
+    void sendAboutSelected(unsigned short command, Write write);
 
     TQEngine::TQMultiPage* m_multiPage = nullptr;
     TQEngine::TQDragNode* m_pageNodes[3] = {nullptr, nullptr, nullptr};
@@ -157,6 +219,9 @@ private:
     TQEngine::TQButton* m_addItemButton = nullptr;
     TQEngine::TQButton* m_addPetButton = nullptr;
     TQString m_selectedName;
-    std::map<int, __STChatData> m_nameData;
+    int m_lastSendTime = 0;
     bool m_pageFilled[3] = {false, false, false};
+    std::map<int, __STChatData> m_nameData;
+    TQString m_lastText;
+    int m_repeatCount = 0;
 };

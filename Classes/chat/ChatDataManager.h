@@ -45,8 +45,14 @@ public:
     // The chat window's page: 0 the all list, 1 family, 2 private.
     void setCurrentType(unsigned char page) { m_currentType = page; }
     unsigned char getCurrentType() const { return m_currentType; }
-    // False for every channel but a closed one of 0, 1 and 2; nothing closes them yet.
+    // False for every channel but a closed one of 0, 1 and 2; the game itself closes none.
     bool isClosedChannel(unsigned char channel) const { return channel < 3 && m_closedChannel[channel]; }
+    // Ignored for a channel other than 0, 1 and 2.
+    void setClosedChannel(unsigned char channel, bool closed)
+    {
+        if (channel < 3)
+            m_closedChannel[channel] = closed;
+    }
 
     // Put before the player's texts, and before incoming texts without a colour code.
     TQString m_fontColor = "*12";

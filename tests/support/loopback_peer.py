@@ -5,6 +5,9 @@ It writes one line per event to standard output:
   port N         first, the port it listens on
   accepted       a client connected
   frame HEX      a complete frame the client sent (the 16-bit little-endian length counts the whole frame)
+  talk F=HEX ... with --decode-talk, after each frame of command 1004: its fields read with struct, each
+                 text as the hex of its bytes: action=N, then name=, target=, text=, info= as far as the
+                 body holds them, "cut" when a field is cut short, rest=HEX for bytes after the last field
   sent           the bytes of the last send/trickle command are written
   closed         the client socket was closed on request
   eof            the client closed its end
@@ -16,8 +19,12 @@ and reads one command per line from standard input:
 """
 import select
 import socket
+import struct
 import sys
 import time
+
+TALK = 1004
+TALK_TEXTS = ("name", "target", "text", "info")
 
 
 def report(line):
@@ -25,7 +32,32 @@ def report(line):
     sys.stdout.flush()
 
 
-def cut_frames(buffer):
+def decode_talk(frame):
+    """The fields of a 1004 frame: a signed 16-bit action, then four texts of a 16-bit length and the bytes,
+    all little-endian, read with struct alone."""
+    body = frame[4:]
+    if len(body) < 2:
+        return "talk cut"
+    fields = ["action=%d" % struct.unpack_from("<h", body, 0)[0]]
+    at = 2
+    for name in TALK_TEXTS:
+        if at == len(body):
+            break
+        if at + 2 > len(body):
+            return "talk " + " ".join(fields + ["cut"])
+        (length,) = struct.unpack_from("<H", body, at)
+        at += 2
+        if at + length > len(body):
+            return "talk " + " ".join(fields + ["cut"])
+        (text,) = struct.unpack_from("<%ds" % length, body, at)
+        at += length
+        fields.append("%s=%s" % (name, text.hex()))
+    if at < len(body):
+        fields.append("rest=" + body[at:].hex())
+    return "talk " + " ".join(fields)
+
+
+def cut_frames(buffer, decode):
     """Reports every complete frame at the front of buffer; answers the bytes left."""
     while len(buffer) >= 2:
         length = buffer[0] | (buffer[1] << 8)
@@ -34,12 +66,16 @@ def cut_frames(buffer):
             return b""
         if len(buffer) < length:
             break
-        report("frame " + buffer[:length].hex())
+        frame = buffer[:length]
+        report("frame " + frame.hex())
+        if decode and length >= 4 and struct.unpack_from("<H", frame, 2)[0] == TALK:
+            report(decode_talk(frame))
         buffer = buffer[length:]
     return buffer
 
 
 def main():
+    decode = "--decode-talk" in sys.argv[1:]
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))
@@ -69,7 +105,7 @@ def main():
                 client = None
                 report("eof")
             else:
-                received = cut_frames(received + data)
+                received = cut_frames(received + data, decode)
         if stdin in readable:
             chunk = stdin.read(65536)
             if not chunk:

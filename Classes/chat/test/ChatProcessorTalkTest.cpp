@@ -1,10 +1,5 @@
 // Talk packets and the history request as the game server receives them over the connection.
-#include "ChatProcessorFixture.h"
-#include "Global.h"
-#include "LoopbackPeer.h"
-#include "TQDataTransThread.h"
-#include "TQTcpClient.h"
-#include "WaitUntil.h"
+#include "ChatLinkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +8,7 @@
 
 namespace {
 
-using namespace chatprocessorfixture;
+using namespace chatlinkfixture;
 
 // A talk frame read field by field.
 struct Talk {
@@ -42,31 +37,8 @@ std::vector<unsigned char> bytesOf(const std::string& hex)
     return bytes;
 }
 
-class ChatTalkTest : public ChatProcessorTest {
+class ChatTalkTest : public ChatLinkTest {
 protected:
-    void SetUp() override
-    {
-        ChatProcessorTest::SetUp();
-        ASSERT_NE(peer.port(), 0) << "the loopback peer did not start";
-        TQDataTransThread* link = Global::getMainTrans();
-        ASSERT_TRUE(link->connect("127.0.0.1", peer.port()));
-        ASSERT_EQ(peer.nextLine(), "accepted");
-        ASSERT_TRUE(waitUntil([link] { return link->m_tcpClient && link->m_tcpClient->connected(); }));
-    }
-
-    void TearDown() override
-    {
-        Global::getMainTrans()->stop();
-        ChatProcessorTest::TearDown();
-    }
-
-    // The next frame the server receives, or "" when none comes.
-    std::string nextFrame()
-    {
-        const std::string line = peer.nextLine();
-        return line.rfind("frame ", 0) == 0 ? line.substr(6) : "";
-    }
-
     // The next frame as a talk packet; the frame's length and command must fit it exactly.
     Talk nextTalk()
     {
@@ -103,7 +75,6 @@ protected:
         return talk;
     }
 
-    LoopbackPeer peer{QEL_SOURCE_DIR};
 };
 
 TEST_F(ChatTalkTest, EachPageSendsItsActionAndThePrivatePageItsPartner)
