@@ -48,29 +48,29 @@ Conversion readConversion(const std::string& pattern, std::size_t start)
 }
 
 template <typename Value>
-void appendFormatted(std::string& out, const std::string& spec, Value value)
+void appendFormatted(std::string& out, const std::string& pieceFormat, Value value)
 {
-    const int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+    const int size = std::snprintf(nullptr, 0, pieceFormat.c_str(), value);
     if (size <= 0)
         return;
     std::string piece(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(&piece[0], piece.size(), spec.c_str(), value);
+    std::snprintf(&piece[0], piece.size(), pieceFormat.c_str(), value);
     piece.resize(static_cast<std::size_t>(size));
     out += piece;
 }
 
 void appendFilled(std::string& out, const Conversion& conversion, const LocalizedFormat::Argument& argument)
 {
-    const std::string spec = "%" + conversion.flagsAndWidth;
+    const std::string head = "%" + conversion.flagsAndWidth;
     switch (conversion.letter) {
     case 's':
-        appendFormatted(out, spec + "s", argument.words.c_str());
+        appendFormatted(out, head + "s", argument.words.c_str());
         break;
     case 'u':
-        appendFormatted(out, spec + "llu", static_cast<unsigned long long>(argument.number));
+        appendFormatted(out, head + "llu", static_cast<unsigned long long>(argument.number));
         break;
     default:
-        appendFormatted(out, spec + "lld", argument.number);
+        appendFormatted(out, head + "lld", argument.number);
         break;
     }
 }

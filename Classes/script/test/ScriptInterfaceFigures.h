@@ -16,7 +16,7 @@ struct ExpectedEntry {
     Kind kind = Class;
     // A class's or function's name; a family's is its enum's (EnumSound for the sound ids).
     std::string name;
-    // Class: its script base as the specification gives it ("" for none); unset where it gives no name yet.
+    // Class: its script base ("" for none); unset where none is named yet.
     std::optional<std::string> base;
     // Class: its function registrations and variables.
     int functions = 0;
