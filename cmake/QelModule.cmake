@@ -9,20 +9,41 @@
 # INTO builds the folder's sources into the library of a folder listed earlier, with the folder's headers and
 # DEPS, for two folders that call each other (no two libraries may link each other); NAME is then an interface
 # library naming that one, so what links NAME links both folders, and the folder keeps its own tests and fuzz
-# targets under NAME.
+# targets under NAME. INTO may name a folder that itself joined another: the sources go to the library that
+# holds them all. Afterwards QEL_MODULE_LIBRARY names the library that holds the folder's sources.
 #
 # Every test case runs in its own process (gtest_discover_tests), so singletons start fresh. Each fuzz/<Name>.cpp
 # of the folder is a fuzz target of the library (qel_module_fuzz).
 function(qel_module)
   cmake_parse_arguments(M "STATIC" "NAME;INTO" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  set(_library ${M_NAME})
   if(M_INTO)
-    target_sources(${M_INTO} PRIVATE ${_sources})
-    target_include_directories(${M_INTO} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-    list(REMOVE_ITEM M_DEPS ${M_INTO})
-    target_link_libraries(${M_INTO} PUBLIC ${M_DEPS})
+    # A folder that joined another's library passes its joiners on to that library.
+    get_target_property(_library ${M_INTO} QEL_MODULE_LIBRARY)
+    if(NOT _library)
+      set(_library ${M_INTO})
+    endif()
+    # The headers too, so that the layer check knows their library also for a folder whose sources are all
+    # generated (the script module).
+    file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    target_sources(${_library} PRIVATE ${_sources} ${_headers})
+    target_include_directories(${_library} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    # The library links none of the names that stand for itself.
+    set(_deps)
+    foreach(_dep IN LISTS M_DEPS)
+      if(TARGET ${_dep})
+        get_target_property(_dep_library ${_dep} QEL_MODULE_LIBRARY)
+        if(_dep STREQUAL _library OR _dep_library STREQUAL _library)
+          continue()
+        endif()
+      endif()
+      list(APPEND _deps ${_dep})
+    endforeach()
+    target_link_libraries(${_library} PUBLIC ${_deps})
     add_library(${M_NAME} INTERFACE)
-    target_link_libraries(${M_NAME} INTERFACE ${M_INTO})
+    target_link_libraries(${M_NAME} INTERFACE ${_library})
+    set_target_properties(${M_NAME} PROPERTIES QEL_MODULE_LIBRARY ${_library})
   elseif(_sources OR M_STATIC)
     add_library(${M_NAME} STATIC ${_sources})
     target_include_directories(${M_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -33,6 +54,8 @@ function(qel_module)
     target_include_directories(${M_NAME} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${M_NAME} INTERFACE ${M_DEPS})
   endif()
+  # The library that holds the folder's sources, for generated sources and their build order.
+  set(QEL_MODULE_LIBRARY ${_library} PARENT_SCOPE)
   qel_module_tests(${M_NAME} DEPS ${M_NAME} ${M_TEST_DEPS} LABELS ${M_TEST_LABELS})
   qel_module_fuzz(${M_NAME})
 endfunction()

@@ -57,6 +57,9 @@ function(qel_tolua_binding TARGET)
     COMMENT "Generating the ${B_NAME} script binding"
     VERBATIM)
   target_sources(${TARGET} PRIVATE ${_source})
+  # The target may live in another folder, whose build does not run this folder's commands.
+  add_custom_target(${B_NAME}_binding DEPENDS ${_source})
+  add_dependencies(${TARGET} ${B_NAME}_binding)
   # For the layer check: the target includes what the .pkg files include.
   set_property(TARGET ${TARGET} APPEND PROPERTY QEL_BOUND_PKGS ${_pkgs})
   # The wrappers are generated: their unused-parameter style is the generator's, not ours.

@@ -170,10 +170,11 @@ class Targets:
         return seen
 
     def library_of(self, directory):
-        """The library a folder's headers belong to: the one built from its sources, else the one declared there."""
+        """The library a folder's headers belong to: the one built from its sources (or listing its headers, as a
+        library a folder joined does), else the one declared there."""
         libraries = sorted((self.folder[n] != directory, n) for n in self.kind if self.kind[n] != EXECUTABLE)
         for _, name in libraries:
-            if any(os.path.dirname(s) == directory and s.endswith((".c", ".cpp")) for s in self.sources[name]):
+            if any(os.path.dirname(s) == directory and s.endswith((".c", ".cpp", ".h")) for s in self.sources[name]):
                 return name
         for elsewhere, name in libraries:
             if not elsewhere:

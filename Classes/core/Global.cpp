@@ -3,15 +3,20 @@
 #include "Global.h"
 
 #include "ArmatureDataManager.h"
+#include "BattleMessageProcessor.h"
 #include "Director.h"
 #include "RenderTexture.h"
+#include "EffectFactory.h"
 #include "EngineLog.h"
+#include "FilterWord.h"
 #include "FrameListener.h"
+#include "JavaBridge.h"
 #include "SaturatingCast.h"
 #include "ScriptEngine.h"
 #include "ScriptEngineManager.h"
 #include "SharedInstance.h"
 #include "SpriteFrameCache.h"
+#include "StaticTable.h"
 #include "TQAnimationFactory.h"
 #include "TQDataTransThread.h"
 #include "TQBaseScene.h"
@@ -25,6 +30,7 @@
 #include "TQTextBox.h"
 #include "TQUtf8.h"
 #include "TextureCache.h"
+#include "UpdateProcessor.h"
 #include "UserInfoSnapshot.h"
 
 #include <lua.hpp>
@@ -252,6 +258,34 @@ void Global::setAnalyticsAction(const char* event)
 TQDataTransThread* Global::getMainTrans()
 {
     return SharedInstance<TQDataTransThread, SharedInstancePolicy<TQDataTransThread>, &s_mainTrans>::get();
+}
+
+bool Global::initialization()
+{
+    StaticTable::getSingleton()->init(0);
+    BattleMessageProcessor::getSingleton();
+    return FilterWord::getSingleton()->Init();
+}
+
+void Global::finalization()
+{
+    TQDataTransThread* connection = getMainTrans();
+    if (connection->isRunning())
+        connection->stop();
+    StaticTable::purgeSingleton();
+    BattleMessageProcessor::purgeSingleton();
+    EffectFactory::purgeSingleton();
+    UpdateProcessor::purgeSingleton();
+    updateToClearMemory(true, "", 0);
+    FilterWord::purgeSingleton();
+}
+
+void Global::exitGame()
+{
+    finalization();
+    Director::sharedDirector()->end();
+    if (!JavaBridge::callStaticVoidMethod(JavaBridge::kActivityClassName, "exit", "()V"))
+        EngineLog::write("exitGame: the activity's exit could not be called");
 }
 
 TQEngine::TQNode* Global::getNodeByID(const char* path, TQEngine::TQNode* start)

@@ -76,6 +76,17 @@ public:
     // The one server connection, created on first use and never deleted.
     static TQDataTransThread* getMainTrans();
 
+    // Starts the game's services: the design tables (a table loaded already is not read again), the battle
+    // processor and the sensitive-word list, each made when absent. True when the word list was read.
+    static bool initialization();
+    // Shuts them down: stops the server connection when it runs, then deletes the design tables, the battle
+    // processor, the effect factory, the update processor, the unused pictures and the word filter, each
+    // when it exists. A later initialization starts them afresh.
+    static void finalization();
+    // Shuts the services down, ends the Director and calls the activity class's static exit, when the Java
+    // side has it.
+    static void exitGame();
+
     // The node reached from start (the running scene's UI node when null) through the child tags of the
     // path's "-"-separated pieces, each read as a decimal number (0 without digits, held to the int range).
     // Null for a null path, a missing child, no running scene, or a node reached that is no widget.

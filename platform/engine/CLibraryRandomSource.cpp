@@ -11,3 +11,6 @@ float CLibraryRandomSource::nextUnit()
 }
 
 void CLibraryRandomSource::seed(std::uint64_t seed) { std::srand(static_cast<unsigned int>(seed)); }
+
+// RAND_MAX is 2147483647 on the C libraries the library runs on, the range nextInt promises.
+int CLibraryRandomSource::nextInt() { return std::rand(); }

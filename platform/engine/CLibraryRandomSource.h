@@ -8,4 +8,5 @@ public:
     float nextUnit() override;
     // srand with the seed's low bits.
     void seed(std::uint64_t seed) override;
+    int nextInt() override;
 };

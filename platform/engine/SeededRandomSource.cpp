@@ -11,3 +11,6 @@ std::uint64_t SeededRandomSource::nextBits()
 
 // The top 24 bits, which a float holds exactly, so the result is below 1.
 float SeededRandomSource::nextUnit() { return static_cast<float>(nextBits() >> 40) * (1.0f / 16777216.0f); }
+
+// The top 31 bits.
+int SeededRandomSource::nextInt() { return static_cast<int>(nextBits() >> 33); }

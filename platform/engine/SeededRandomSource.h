@@ -11,6 +11,7 @@ public:
     void seed(std::uint64_t seed) override { m_state = seed; }
     std::uint64_t nextBits();
     float nextUnit() override;
+    int nextInt() override;
 
 private:
     std::uint64_t m_state;

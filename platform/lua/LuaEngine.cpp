@@ -4,6 +4,7 @@
 #include "EngineLog.h"
 #include "LuaHandlerRegistry.h"
 #include "LuaObjectRegistry.h"
+#include "LuaSourceOnly.h"
 #include "ScriptEngineManager.h"
 #include "SharedInstance.h"
 #include "ToluaRuntime.h"
@@ -71,6 +72,7 @@ LuaEngine::LuaEngine(Allocate allocate, void* data) : m_state(allocate ? lua_new
     }
     lua_atpanic(m_state, panic);
     luaL_openlibs(m_state);
+    LuaSourceOnly::install(m_state);
     LuaObjectRegistry::attach(m_state);
     tolua_enginekinds_open(m_state);
     tolua_enginecore_open(m_state);

@@ -6,6 +6,7 @@
 #include "EngineLog.h"
 #include "HeadlessDirector.h"
 #include "PoolDrainingTest.h"
+#include "QteWnd.h"
 #include "TQActionNode.h"
 #include "TQActivityIndicator.h"
 #include "TQAnimationNode.h"
@@ -228,10 +229,11 @@ const NodeClass kNodeClasses[] = {
     {"TQSlideNode", bareNode<TQSlideNode>},
     {"TQTextAtlas", bareNode<TQTextAtlas>},
     {"TQVerbatimDisplayNode", bareNode<TQVerbatimDisplayNode>},
+    {"QteWnd", bareNode<QteWnd>},
 };
 
-// The declared classes this library does not hold: the idle-battle vignette and the quick-time window.
-const std::set<std::string> kClassesElsewhere = {"AFKNode", "QteWnd"};
+// The declared classes this library does not hold: the idle-battle vignette.
+const std::set<std::string> kClassesElsewhere = {"AFKNode"};
 
 struct Cast {
     const char* name; // the target class
@@ -385,6 +387,9 @@ std::vector<Row> castMatrix()
         {"TQTableBox", "TQScrollBox", true, 0},
         {"TQMessageBox", "TQDragNode", true, 0},
         {"TQScrollTip", "TQTextBox", false, 1},
+        // The quick-time window answers the window's record.
+        {"QteWnd", "TQWindow", true, 0},
+        {"QteWnd", "TQDragNode", false, 1},
     };
     rows.insert(rows.end(), std::begin(named), std::end(named));
     for (const char* overlay : {"TQActivityIndicator", "TQSlideNode"})
