@@ -101,11 +101,11 @@ bool HostOptions::parse(int argc, const char* const argv[])
         } else if (flag == "--touch") {
             ok = parseTouch(value);
         } else if (flag == "--type") {
-            InputStep step{0, InputKind::Text, TouchPhase::Began, Point(), std::string()};
+            InputStep step{0, InputKind::Text, TouchPhase::Began, Point{}, std::string()};
             ok = parseFrameAndRest(value, step.frame, step.text);
             m_input.push_back(step);
         } else {
-            InputStep step{0, InputKind::DeleteBackward, TouchPhase::Began, Point(), std::string()};
+            InputStep step{0, InputKind::DeleteBackward, TouchPhase::Began, Point{}, std::string()};
             ok = readInt(value, 1, kMaxFrames, step.frame);
             m_input.push_back(step);
         }
@@ -142,7 +142,7 @@ bool HostOptions::parseFrameAndRest(const std::string& text, int& frame, std::st
 
 bool HostOptions::parseTouch(const std::string& text)
 {
-    InputStep step{0, InputKind::Touch, TouchPhase::Began, Point(), std::string()};
+    InputStep step{0, InputKind::Touch, TouchPhase::Began, Point{}, std::string()};
     std::string rest;
     if (!parseFrameAndRest(text, step.frame, rest))
         return false;

@@ -4,15 +4,19 @@
 // background.
 #pragma once
 
-#include "Geometry.h"
-#include "TouchEvent.h"
-
 #include <string>
 #include <vector>
 
 class HostOptions {
 public:
     enum class InputKind { Touch, Text, DeleteBackward };
+    // In the order of the phase numbers the library's C interface takes.
+    enum class TouchPhase { Began, Moved, Ended, Cancelled };
+    struct Point {
+        float x = 0;
+        float y = 0;
+        bool operator==(const Point& other) const { return x == other.x && y == other.y; }
+    };
     // Input delivered before the given frame (1 is the first); touches in screen points, y down.
     struct InputStep {
         int frame;

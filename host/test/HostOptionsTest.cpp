@@ -54,8 +54,8 @@ TEST(HostOptions, EveryFlagIsRead)
     ASSERT_EQ(options.input().size(), 3u);
     EXPECT_EQ(options.input()[0].frame, 3);
     EXPECT_EQ(options.input()[0].kind, HostOptions::InputKind::Touch);
-    EXPECT_EQ(options.input()[0].phase, TouchPhase::Moved);
-    EXPECT_EQ(options.input()[0].point, Point(10.5f, 20));
+    EXPECT_EQ(options.input()[0].phase, HostOptions::TouchPhase::Moved);
+    EXPECT_EQ(options.input()[0].point, (HostOptions::Point{10.5f, 20}));
     EXPECT_EQ(options.input()[1].text, "a,b");
     EXPECT_EQ(options.input()[2].kind, HostOptions::InputKind::DeleteBackward);
 }

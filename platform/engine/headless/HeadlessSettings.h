@@ -1,5 +1,5 @@
-// The settings of the game's layers a host program gives the loaded copy before the first nativeInit, beside the
-// headless engine's C interface (HeadlessHost.h) and found the same way, with dlsym.
+// The settings of the game's upper layers a host program gives the loaded copy before the first nativeInit, beside
+// the headless engine's C interface (HeadlessHost.h) and found the same way, with dlsym.
 #pragma once
 
 extern "C" {

@@ -25,7 +25,7 @@ int qel_headless_has_running_scene();
 // One touch (id 0) in screen points, y down from the window's top left, delivered at the next frame: phase 0
 // begins it, 1 moves it, 2 ends it, 3 cancels it; any other phase is ignored.
 void qel_headless_touch(int phase, float x, float y);
-// Text typed into the control that has the keyboard (UTF-8), and the delete key.
+// Text typed into the control that has the keyboard (UTF-8), and the delete key, delivered at the next frame.
 void qel_headless_insert_text(const char* text);
 void qel_headless_delete_backward();
 // The running application enters the background or returns to the foreground, as an activity's pause and
