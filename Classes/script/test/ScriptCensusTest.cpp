@@ -132,7 +132,6 @@ std::vector<std::string> unknownTypeNames(const std::vector<Registration>& calls
 const std::set<std::string> kClassesToCome = {"UpdateProcessor", "AFKNode"};
 const std::set<std::string> kGlobalFunctionsToCome = {};
 const std::map<std::string, std::set<std::string>> kFunctionsToCome = {
-    {"Global", {"exitGame", "initialization", "finalization"}},
     {"TQTypeCast", {"castNodeToAFKNode"}},
     {"BattleMessageProcessor", {"lookReport", "guideReport"}},
 };
