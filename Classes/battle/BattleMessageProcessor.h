@@ -29,6 +29,8 @@ public:
     virtual BattleScene* getBattleScene() const { return m_battleScene; }
     // Null also ends what belongs to the battle: the plot id becomes 0 and the result is freed.
     virtual void setBattleScene(BattleScene* scene);
+    // Forgets the scene alone, keeping the plot id and the result the scripts read as the battle ends.
+    void forgetBattleScene() { m_battleScene = nullptr; }
     // The checkpoint the scripts set; it picks the battle's background map.
     virtual int getCheckpoint() const { return m_checkpoint; }
     virtual void setCheckpoint(int checkpoint) { m_checkpoint = checkpoint; }

@@ -76,7 +76,7 @@ struct BattleScenePlaybackTest : ::testing::Test {
         s.run(scene);
         // The opening is not played here: the scene plays from the start.
         scene->unschedule(scheduleSelector(&BattleScene::preloadScheduler));
-        scene->setState(3);
+        scene->putState(3);
         s.script.onGlobal("PlotDialogueCtrl_showWnd", [this] {
             log.push_back("dialogue " + std::to_string(processor()->getPlotID()) + " at " + front());
             ++dialoguesOpen;
@@ -257,7 +257,7 @@ TEST_F(BattleScenePlaybackTest, AJoinWithoutItsRecordStillAsksForItsDialogueAndA
 TEST_F(BattleScenePlaybackTest, TheOpeningsCloseMovesTheStateAndAStrayCloseDoesNothing)
 {
     processor()->setPlotID(0);
-    scene->setState(1);
+    scene->putState(1);
     processor()->finishDialogue();
     EXPECT_EQ(scene->getState(), 2) << "plot id 0 is the opening's dialogue";
 

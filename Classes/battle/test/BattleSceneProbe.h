@@ -43,6 +43,11 @@ public:
     TQEngine::TQLabel* leftNameLabel() const { return m_leftNameLabel; }
     TQEngine::TQLabel* rightNameLabel() const { return m_rightNameLabel; }
     void setHelpFighter(BattleFigher* fighter) { m_helpFht = fighter; }
+    // The state as a test needs it, without the entry and the order of the states.
+    void putState(unsigned char state) { m_state = state; }
+    TQEngine::TQSpine* opening() const { return m_opening; }
+    TQEngine::TQNode* hud() const { return m_ui; }
+    BattleFigher* guardian(int side) const { return side == 0 ? m_leftGuardian : m_rightGuardian; }
     // The side's active fighter as it stands, also one without a parent.
     void setFighter(unsigned short side, BattleFigher* fighter) { (side == 0 ? m_leftFht : m_rightFht) = fighter; }
     TQEngine::TQAnimationNode* qteCutIn() const { return m_qteCutIn; }

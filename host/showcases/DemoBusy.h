@@ -1,4 +1,4 @@
-// The host's busy overlay: an initialised indicator with its spinner shows a line of text over the whole scene,
+// A showcase of the busy overlay: an initialised indicator with its spinner shows a line of text over the whole scene,
 // the window's buttons included, for the last frames of a run.
 #pragma once
 

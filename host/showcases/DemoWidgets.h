@@ -1,4 +1,4 @@
-// The host's picture widgets: sheet frames (trimmed, rotated, flipped) drawn as plain images and the same in one
+// A showcase of the picture widgets: sheet frames (trimmed, rotated, flipped) drawn as plain images and the same in one
 // image batch node, digit nodes in several fonts, and two progress bars, from the demo's own art.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The host's figure demo in the lower corners of the scene: a walking skeleton and an armature knight that turns
+// A showcase of the figure demo in the lower corners of the scene: a walking skeleton and an armature knight that turns
 // to face left half a second in (left), a burst of sparks and a video node playing its film (right).
 #pragma once
 

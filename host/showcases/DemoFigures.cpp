@@ -48,7 +48,7 @@ DemoFigures* DemoFigures::create(Scene* scene)
 
 bool DemoFigures::init(Scene* scene)
 {
-    // What the host draws must not hang on the worker's timing: the skeleton and the armature are read here, at
+    // What is drawn must not hang on the worker's timing: the skeleton and the armature are read here, at
     // once, and arrive at the first frame.
     TQAsyncLoader* loader = TQAsyncLoader::shared();
     loader->setManual(true);

@@ -1,4 +1,4 @@
-// The host's moving parts: the busy spinner playing in an animation node, and a coin that an action node moves
+// A showcase of the moving parts: the busy spinner playing in an animation node, and a coin that an action node moves
 // along the bottom of the window and then lets go of.
 #pragma once
 

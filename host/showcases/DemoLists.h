@@ -1,4 +1,4 @@
-// The host's list widgets in a column at the window's right edge: a framed list box with a selected row, a framed
+// A showcase of the list widgets in a column at the window's right edge: a framed list box with a selected row, a framed
 // table box of two tables, and a multi-page whose first page holds a radio group.
 #pragma once
 

@@ -59,7 +59,7 @@ bool DemoWidgets::init()
 {
     if (!TQNode::init())
         return false;
-    // What the host draws must not hang on the worker's timing: the sheet's picture is read here, at once, and
+    // What is drawn must not hang on the worker's timing: the sheet's picture is read here, at once, and
     // arrives at the first frame.
     TQAsyncLoader* loader = TQAsyncLoader::shared();
     loader->setManual(true);

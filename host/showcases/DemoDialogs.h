@@ -1,4 +1,4 @@
-// The host's dialogue widgets: a notice crossing the announcement bar at the top, a line of dialogue revealed
+// A showcase of the dialogue widgets: a notice crossing the announcement bar at the top, a line of dialogue revealed
 // in the top-left corner, a guide over the pushed window's first button until after the demo's click and drag,
 // and then a YES/NO/CANCEL message box.
 #pragma once

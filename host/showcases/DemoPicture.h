@@ -1,4 +1,4 @@
-// The host's picture: sprites, ground tiles in their eight turns and flips, a nine-patch panel, and a Latin
+// A showcase of the picture: sprites, ground tiles in their eight turns and flips, a nine-patch panel, and a Latin
 // line in glyphs beside a Persian line in a system-font texture, all from the demo's own art.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The host's demo scene content: a touch-enabled layer with a bobbing marker and a half-second timer that takes
+// A showcase of the demo scene content: a touch-enabled layer with a bobbing marker and a half-second timer that takes
 // the keyboard when tapped and counts what it receives.
 #pragma once
 

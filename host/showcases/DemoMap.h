@@ -1,4 +1,4 @@
-// The host's map: a small map scene of walkable and blocked cells, drawn as tiles, and a map character of two
+// A showcase of the map: a small map scene of walkable and blocked cells, drawn as tiles, and a map character of two
 // layers (a body and its cap) that walks round the blocked cells to the far end.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The host's window-stack demo: a window pushed onto the scene's stack, holding two buttons and a framed drag
+// A showcase of the window-stack demo: a window pushed onto the scene's stack, holding two buttons and a framed drag
 // node with a coin, each reporting to the log what the player does with it.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The host's scrolling demo: a parallax map behind the scene, a scroll box of buttons with its slider, and a page
+// A showcase of the scrolling demo: a parallax map behind the scene, a scroll box of buttons with its slider, and a page
 // box with its page hint, each scrolled once by code as the demo starts.
 #pragma once
 
