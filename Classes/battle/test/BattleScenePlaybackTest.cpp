@@ -28,16 +28,7 @@ namespace {
 __MSG_ACT__ act(int session, int bout, unsigned short type, unsigned short side, unsigned short slot, int sequence,
                 std::vector<int> changes = {})
 {
-    __MSG_ACT__ made;
-    made.session = session;
-    made.bout = bout;
-    made.type = type;
-    made.side = side;
-    made.slot = slot;
-    made.sequence = sequence;
-    made.attackCode = 1;
-    made.lifeChanges = std::move(changes);
-    return made;
+    return battleAct(session, bout, type, side, slot, sequence, std::move(changes));
 }
 
 // A pets_template record: the template id, its star, look-face group, icon and death sound.

@@ -6,6 +6,25 @@
 #include "MsgFht.h"
 #include "TQBaseScene.h"
 
+#include <utility>
+#include <vector>
+
+// An act of the given place in the battle, attack code 1, with its life changes.
+inline __MSG_ACT__ battleAct(int session, int bout, unsigned short type, unsigned short side, unsigned short slot,
+                             int sequence, std::vector<int> changes = {})
+{
+    __MSG_ACT__ made;
+    made.session = session;
+    made.bout = bout;
+    made.type = type;
+    made.side = side;
+    made.slot = slot;
+    made.sequence = sequence;
+    made.attackCode = 1;
+    made.lifeChanges = std::move(changes);
+    return made;
+}
+
 class BattleSceneProbe : public BattleScene {
 public:
     TQEngine::TQImage* firstMap() const { return m_firstMap; }

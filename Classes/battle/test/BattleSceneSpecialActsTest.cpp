@@ -36,16 +36,7 @@ constexpr float kUnit = BattleStage::kDesignUnit;
 __MSG_ACT__ act(int bout, unsigned short type, unsigned short side, unsigned short slot, int sequence,
                 std::vector<int> changes = {})
 {
-    __MSG_ACT__ made;
-    made.session = 1;
-    made.bout = bout;
-    made.type = type;
-    made.side = side;
-    made.slot = slot;
-    made.sequence = sequence;
-    made.attackCode = 1;
-    made.lifeChanges = std::move(changes);
-    return made;
+    return battleAct(1, bout, type, side, slot, sequence, std::move(changes));
 }
 
 // A join without its record: it asks for a dialogue nobody closes, so it stays the front act and shows whether

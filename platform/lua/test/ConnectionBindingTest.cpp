@@ -27,6 +27,16 @@ protected:
         lua_setglobal(engine.luaState(), name);
     }
 
+    // The scripts' global "link", connected to the peer, which has accepted it; the caller releases it.
+    void connectLink(LoopbackPeer& peer, TQDataTransThread*& link)
+    {
+        ASSERT_NE(peer.port(), 0) << "the loopback peer did not start";
+        link = new TQDataTransThread();
+        give("link", link, "TQDataTransThread");
+        ASSERT_EQ(lua.text("link:connect('127.0.0.1', " + std::to_string(peer.port()) + ")"), "true");
+        ASSERT_EQ(peer.nextLine(), "accepted");
+    }
+
     static std::string hex(const std::vector<unsigned char>& bytes) { return LoopbackPeer::hex(bytes); }
 
     LuaEngine engine;
@@ -178,11 +188,10 @@ TEST_F(ConnectionBindingTest, DataFieldsTravelWholeBothWays)
     lua.run("data = " + luaQuoted(data));
 
     LoopbackPeer peer(QEL_SOURCE_DIR);
-    ASSERT_NE(peer.port(), 0) << "the loopback peer did not start";
-    auto* link = new TQDataTransThread();
-    give("link", link, "TQDataTransThread");
-    ASSERT_EQ(lua.text("link:connect('127.0.0.1', " + std::to_string(peer.port()) + ")"), "true");
-    ASSERT_EQ(peer.nextLine(), "accepted");
+    TQDataTransThread* link = nullptr;
+    connectLink(peer, link);
+    if (HasFatalFailure())
+        return;
     lua.run("local m = TQDataTransStream(1004) assert(m:writeData(data)) m:writeString('a\\0b') link:transData(m)");
     // Length 311 (its own two bytes counted), command 1004, the field's count 300 and its bytes, then the
     // text's count 3 and its bytes.
@@ -232,11 +241,10 @@ TEST_F(ConnectionBindingTest, RawBytesOfAStoredRecordReadLikeAReceivedMessage)
 TEST_F(ConnectionBindingTest, AnOverlongDataFieldMarksTheMessageSoItIsNeverSent)
 {
     LoopbackPeer peer(QEL_SOURCE_DIR);
-    ASSERT_NE(peer.port(), 0) << "the loopback peer did not start";
-    auto* link = new TQDataTransThread();
-    give("link", link, "TQDataTransThread");
-    ASSERT_EQ(lua.text("link:connect('127.0.0.1', " + std::to_string(peer.port()) + ")"), "true");
-    ASSERT_EQ(peer.nextLine(), "accepted");
+    TQDataTransThread* link = nullptr;
+    connectLink(peer, link);
+    if (HasFatalFailure())
+        return;
     lua.run("long = TQDataTransStream(1004) ok = long:writeData(string.rep('\\0', 65536))");
     EXPECT_EQ(lua.text("ok"), "false");
     EXPECT_EQ(lua.text("long:writeFailed()"), "true");
