@@ -7,9 +7,8 @@ HOST_ARGS ?=
 # `make fuzz`: how long each fuzz target runs, and how many run at once.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(JOBS)
-# The demo run: a click on the pushed window's first button, then a drag of its coin, held for the screenshot.
-DEMO_ARGS ?= --frames 80 --touch 36,began,467,507 --touch 38,ended,467,507 --touch 44,began,835,377 \
-	--touch 50,moved,760,320 --touch 56,moved,700,270 --touch 62,moved,640,240 --screenshot build/demo.png
+# The demo run: the launch's three logos, 1.5 s each, then the update scene's background, saved as the screenshot.
+DEMO_ARGS ?= --frames 330 --screenshot build/demo.png
 
 .PHONY: deps deps-arm64 build build-asan build-tsan build-arm64 build-arm64-asan test test-normal test-asan tsan fuzz arm64 \
 	demo bench clean

@@ -37,6 +37,8 @@ bool readFloat(const std::string& text, float& value)
 
 constexpr int kMaxPixels = 16384;
 constexpr int kMaxFrames = 10000000;
+// An hour away is long enough for anything a run wants to show.
+constexpr float kMaxBackgroundSeconds = 3600;
 } // namespace
 
 std::string HostOptions::usage(const std::string& program)
@@ -45,7 +47,7 @@ std::string HostOptions::usage(const std::string& program)
            " [--size WxH] [--content-scale N] [--frames N] [--resources DIR] [--store DIR] [--log FILE]"
            " [--screenshot FILE] [--obb FILE] [--touch FRAME,began|moved|ended|cancelled,X,Y]"
            " [--type FRAME,TEXT] [--delete FRAME] [--ca-bundle FILE] [--channel NAME] [--version-code N]"
-           " [--store-login USER:PASSWORD]";
+           " [--store-login USER:PASSWORD] [--background FRAME:SECONDS]";
 }
 
 bool HostOptions::fail(const std::string& message)
@@ -61,7 +63,7 @@ bool HostOptions::parse(int argc, const char* const argv[])
         static const char* const kFlags[] = {"--size", "--content-scale", "--frames", "--resources",
                                              "--store", "--log", "--screenshot", "--obb",
                                              "--touch", "--type", "--delete", "--ca-bundle", "--channel",
-                                             "--version-code", "--store-login"};
+                                             "--version-code", "--store-login", "--background"};
         if (std::find(std::begin(kFlags), std::end(kFlags), flag) == std::end(kFlags))
             return fail("unknown flag: " + flag);
         if (i + 1 >= argc)
@@ -94,14 +96,16 @@ bool HostOptions::parse(int argc, const char* const argv[])
             if (value.find(':') == std::string::npos)
                 return fail("bad value for --store-login: it takes USER:PASSWORD");
             m_storeLogin = value;
+        } else if (flag == "--background") {
+            ok = parseBackground(value);
         } else if (flag == "--touch") {
             ok = parseTouch(value);
         } else if (flag == "--type") {
-            InputStep step{0, InputKind::Text, TouchPhase::Began, Point(), std::string()};
+            InputStep step{0, InputKind::Text, TouchPhase::Began, Point{}, std::string()};
             ok = parseFrameAndRest(value, step.frame, step.text);
             m_input.push_back(step);
         } else {
-            InputStep step{0, InputKind::DeleteBackward, TouchPhase::Began, Point(), std::string()};
+            InputStep step{0, InputKind::DeleteBackward, TouchPhase::Began, Point{}, std::string()};
             ok = readInt(value, 1, kMaxFrames, step.frame);
             m_input.push_back(step);
         }
@@ -119,6 +123,14 @@ bool HostOptions::parseSize(const std::string& text)
     return readInt(text.substr(0, x), 1, kMaxPixels, m_width) && readInt(text.substr(x + 1), 1, kMaxPixels, m_height);
 }
 
+bool HostOptions::parseBackground(const std::string& text)
+{
+    std::size_t colon = text.find(':');
+    return colon != std::string::npos && readInt(text.substr(0, colon), 1, kMaxFrames, m_backgroundFrame) &&
+           readFloat(text.substr(colon + 1), m_backgroundSeconds) && m_backgroundSeconds >= 0 &&
+           m_backgroundSeconds <= kMaxBackgroundSeconds;
+}
+
 bool HostOptions::parseFrameAndRest(const std::string& text, int& frame, std::string& rest)
 {
     std::size_t comma = text.find(',');
@@ -130,7 +142,7 @@ bool HostOptions::parseFrameAndRest(const std::string& text, int& frame, std::st
 
 bool HostOptions::parseTouch(const std::string& text)
 {
-    InputStep step{0, InputKind::Touch, TouchPhase::Began, Point(), std::string()};
+    InputStep step{0, InputKind::Touch, TouchPhase::Began, Point{}, std::string()};
     std::string rest;
     if (!parseFrameAndRest(text, step.frame, rest))
         return false;

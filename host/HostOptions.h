@@ -1,10 +1,8 @@
 // The host's command line: window size, content scale, frame count, folders and files for later layers, the
 // expansion file, the update server's trust store, what the Java stand-ins answer (the store channel, the version
-// code, a store login), and input to replay (touches, typing, the delete key) at given frames.
+// code, a store login), input to replay (touches, typing, the delete key) at given frames, and a stay in the
+// background.
 #pragma once
-
-#include "Geometry.h"
-#include "TouchEvent.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +10,13 @@
 class HostOptions {
 public:
     enum class InputKind { Touch, Text, DeleteBackward };
+    // In the order of the phase numbers the library's C interface takes.
+    enum class TouchPhase { Began, Moved, Ended, Cancelled };
+    struct Point {
+        float x = 0;
+        float y = 0;
+        bool operator==(const Point& other) const { return x == other.x && y == other.y; }
+    };
     // Input delivered before the given frame (1 is the first); touches in screen points, y down.
     struct InputStep {
         int frame;
@@ -45,7 +50,12 @@ public:
     // "USER:PASSWORD", the login the stand-in store answers a login with; empty: it does not answer.
     const std::string& storeLogin() const { return m_storeLogin; }
 
+    // The frame before which the application goes to the background (0: never), and how many seconds it stays.
+    int backgroundFrame() const { return m_backgroundFrame; }
+    float backgroundSeconds() const { return m_backgroundSeconds; }
+
 private:
+    bool parseBackground(const std::string& text);
     bool fail(const std::string& message);
     bool parseSize(const std::string& text);
     bool parseTouch(const std::string& text);
@@ -65,5 +75,7 @@ private:
     std::string m_channel;
     int m_versionCode = 1;
     std::string m_storeLogin;
+    int m_backgroundFrame = 0;
+    float m_backgroundSeconds = 0;
     std::string m_error;
 };

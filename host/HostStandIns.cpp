@@ -1,20 +1,10 @@
 // The stand-ins' answers and call log, through the stand-ins' own record (com.qel.support.Recorder).
 #include "HostStandIns.h"
 
-#include "EngineLog.h"
 #include "HostOptions.h"
-#include "JavaBridge.h"
-
-#include <string>
 
 namespace {
 constexpr const char* kRecorder = "com/qel/support/Recorder";
-
-bool setString(const char* key, const std::string& value)
-{
-    return JavaBridge::callStaticVoidMethod(kRecorder, "setString", "(Ljava/lang/String;Ljava/lang/String;)V", key,
-        value);
-}
 
 // Calls whose arguments never reach the log.
 bool carriesSecrets(const std::string& call)
@@ -25,29 +15,97 @@ bool carriesSecrets(const std::string& call)
             return true;
     return false;
 }
+
+// Clears a pending Java exception; true when there was one.
+bool failed(JNIEnv* env)
+{
+    if (!env->ExceptionCheck())
+        return false;
+    env->ExceptionClear();
+    return true;
+}
 } // namespace
+
+HostStandIns::HostStandIns(JNIEnv* env, Log log) : m_env(env), m_log(std::move(log)) {}
+
+bool HostStandIns::callVoid(const char* method, const char* signature, const std::string& key,
+                            const std::string* text, int number)
+{
+    if (!m_env)
+        return false;
+    jclass recorder = m_env->FindClass(kRecorder);
+    if (failed(m_env) || !recorder)
+        return false;
+    jmethodID id = m_env->GetStaticMethodID(recorder, method, signature);
+    bool ok = !failed(m_env) && id;
+    if (ok) {
+        jstring jkey = m_env->NewStringUTF(key.c_str());
+        if (text) {
+            jstring jtext = m_env->NewStringUTF(text->c_str());
+            m_env->CallStaticVoidMethod(recorder, id, jkey, jtext);
+            m_env->DeleteLocalRef(jtext);
+        } else {
+            m_env->CallStaticVoidMethod(recorder, id, jkey, static_cast<jint>(number));
+        }
+        ok = !failed(m_env);
+        m_env->DeleteLocalRef(jkey);
+    }
+    m_env->DeleteLocalRef(recorder);
+    return ok;
+}
+
+std::string HostStandIns::callString(const char* method, int index)
+{
+    jclass recorder = m_env->FindClass(kRecorder);
+    if (failed(m_env) || !recorder)
+        return "";
+    std::string result;
+    jmethodID id = m_env->GetStaticMethodID(recorder, method, "(I)Ljava/lang/String;");
+    if (!failed(m_env) && id) {
+        auto text = static_cast<jstring>(m_env->CallStaticObjectMethod(recorder, id, static_cast<jint>(index)));
+        if (!failed(m_env) && text) {
+            const char* chars = m_env->GetStringUTFChars(text, nullptr);
+            if (chars) {
+                result = chars;
+                m_env->ReleaseStringUTFChars(text, chars);
+            }
+        }
+        if (text)
+            m_env->DeleteLocalRef(text);
+    }
+    m_env->DeleteLocalRef(recorder);
+    return result;
+}
 
 bool HostStandIns::answer(const HostOptions& options)
 {
-    bool set = setString("com/qel/platform/PlatformManager.getChannel", options.channel());
-    set = JavaBridge::callStaticVoidMethod(kRecorder, "setInt", "(Ljava/lang/String;I)V",
-              "com/qel/util/DeviceManager.getVersionCode", options.versionCode()) &&
+    const char* setString = "(Ljava/lang/String;Ljava/lang/String;)V";
+    bool set = callVoid("setString", setString, "com/qel/platform/PlatformManager.getChannel", &options.channel(), 0);
+    set = callVoid("setInt", "(Ljava/lang/String;I)V", "com/qel/util/DeviceManager.getVersionCode", nullptr,
+              options.versionCode()) &&
           set;
     if (!options.storeLogin().empty())
-        set = setString("com/qel/platform/PlatformManager.platformLogin", options.storeLogin()) && set;
+        set = callVoid("setString", setString, "com/qel/platform/PlatformManager.platformLogin", &options.storeLogin(),
+                  0) &&
+              set;
     return set;
 }
 
 void HostStandIns::logNewCalls()
 {
-    const int count = JavaBridge::callStaticIntMethod(kRecorder, "count", "()I").value_or(m_logged);
+    if (!m_env)
+        return;
+    jclass recorder = m_env->FindClass(kRecorder);
+    if (failed(m_env) || !recorder)
+        return;
+    jmethodID countId = m_env->GetStaticMethodID(recorder, "count", "()I");
+    const int count = !failed(m_env) && countId ? m_env->CallStaticIntMethod(recorder, countId) : m_logged;
+    m_env->DeleteLocalRef(recorder);
+    if (failed(m_env))
+        return;
     for (; m_logged < count; ++m_logged) {
-        const std::string call =
-            JavaBridge::callStaticStringMethod(kRecorder, "call", "(I)Ljava/lang/String;", m_logged).value_or("");
-        const std::string arguments = carriesSecrets(call)
-            ? "arguments withheld"
-            : JavaBridge::callStaticStringMethod(kRecorder, "argumentLine", "(I)Ljava/lang/String;", m_logged)
-                  .value_or("");
-        EngineLog::log("host: Java call %s (%s)", call.c_str(), arguments.c_str());
+        const std::string call = callString("call", m_logged);
+        const std::string arguments = carriesSecrets(call) ? "arguments withheld" : callString("argumentLine", m_logged);
+        m_log("host: Java call " + call + " (" + arguments + ")");
     }
 }

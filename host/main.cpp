@@ -1,161 +1,167 @@
-// The desktop host: opens the headless window, runs a demo scene for a number of frames at 1/60 s, replays the
-// input given on the command line, logs the calls into the Java stand-ins and prints a summary. The scene is the
-// game's scene: the demo picture and layer, with a window pushed onto its stack above them.
-#include "AndroidStartup.h"
-#include "Application.h"
-#include "AudioMgr.h"
-#include "DemoBusy.h"
-#include "DemoDialogs.h"
-#include "DemoFigures.h"
-#include "DemoLayer.h"
-#include "DemoLists.h"
-#include "DemoMap.h"
-#include "DemoMotion.h"
-#include "DemoPicture.h"
-#include "DemoScroll.h"
-#include "DemoStack.h"
-#include "DemoWidgets.h"
-#include "Director.h"
-#include "EngineLog.h"
-#include "GLView.h"
+// The desktop host: starts a Java VM, has the activity stand-in load the built library as a phone would, calls
+// nativeInit through the renderer stand-in, and then drives that one loaded copy through its C interface: frames
+// at 1/60 s while its animation runs, the input given on the command line, a stay in the background, the
+// screenshot. It logs the calls into the Java stand-ins and prints a summary. It links none of the library's code.
+#include "HeadlessHost.h"
+#include "HeadlessSettings.h"
 #include "HostOptions.h"
 #include "HostStandIns.h"
-#include "HttpSettings.h"
 #include "JavaVirtualMachine.h"
-#include "Scene.h"
-#include "Scheduler.h"
-#include "SoftwareRenderer.h"
-#include "TQBaseScene.h"
-#include "TQDragNode.h"
-#include "TQPath.h"
-#include "TQZip.h"
 
+#include <dlfcn.h>
+
+#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <memory>
+#include <string>
+#include <thread>
 
 namespace {
 constexpr float kFrameTime = 1.0f / 60;
 
-class HostApplication : public Application {
-public:
-    bool didFinishLaunching() override
-    {
-        Director* director = Director::sharedDirector();
-        director->setOpenGLView(GLView::sharedOpenGLView());
-        director->setProjection(Director::Projection::TwoD);
-        director->setAnimationInterval(1.0 / 60);
-        director->setDepthTest(false);
-        director->setHighResolutionEnabled(true);
-        TQEngine::TQBaseScene* scene = TQEngine::TQBaseScene::scene();
-        if (!scene)
-            return false;
-        if (DemoPicture* picture = DemoPicture::create())
-            scene->addChild(picture);
-        // The images, batched and not, the digit nodes and the progress bars.
-        if (DemoWidgets* widgets = DemoWidgets::create())
-            scene->addChild(widgets);
-        // The list box, the table box, the tabs and the radio group.
-        if (DemoLists* lists = DemoLists::create())
-            scene->addChild(lists);
-        // The spinner, and a coin an action node moves.
-        if ((m_motion = DemoMotion::create()))
-            scene->addChild(m_motion);
-        // A map character walking round the blocked cells of a small map.
-        if ((m_map = DemoMap::create()))
-            scene->addChild(m_map);
-        m_layer = DemoLayer::create();
-        scene->addChild(m_layer);
-        // Buttons click with their sound from here on.
-        AudioMgr::getSingleton();
-        m_stack = DemoStack::create(scene);
-        engineSafeRetain(m_stack);
-        m_scroll = DemoScroll::create(scene);
-        engineSafeRetain(m_scroll);
-        m_figures = DemoFigures::create(scene);
-        engineSafeRetain(m_figures);
-        // A notice, a line of dialogue, a guide over the window's first button, then a message box.
-        if ((m_dialogs = DemoDialogs::create(scene)))
-            scene->addChild(m_dialogs);
-        // Over everything, near the end of a run: the busy overlay with its text and spinner.
-        if ((m_busy = DemoBusy::create()))
-            scene->addChild(m_busy);
-        director->runWithScene(scene);
-        return true;
-    }
-    ~HostApplication() override
-    {
-        engineSafeRelease(m_stack);
-        engineSafeRelease(m_scroll);
-        engineSafeRelease(m_figures);
-    }
-    const DemoLayer* layer() const { return m_layer; }
-    const DemoStack* stack() const { return m_stack; }
-    const DemoScroll* scroll() const { return m_scroll; }
-    const DemoFigures* figures() const { return m_figures; }
-    const DemoMotion* motion() const { return m_motion; }
-    const DemoBusy* busy() const { return m_busy; }
-    const DemoMap* map() const { return m_map; }
-    const DemoDialogs* dialogs() const { return m_dialogs; }
+// Every line, the host's and the loaded copy's, goes to standard error, and with --log also to the file.
+std::ofstream s_logFile;
 
-private:
-    DemoLayer* m_layer = nullptr;
-    DemoStack* m_stack = nullptr;
-    DemoScroll* m_scroll = nullptr;
-    DemoFigures* m_figures = nullptr;
-    DemoMotion* m_motion = nullptr;
-    DemoBusy* m_busy = nullptr;
-    DemoMap* m_map = nullptr;
-    DemoDialogs* m_dialogs = nullptr;
+void writeLine(const std::string& line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (s_logFile.is_open()) {
+        s_logFile << line << '\n';
+        s_logFile.flush();
+    }
+}
+
+void libraryLine(const char* line, void*) { writeLine(line); }
+
+// The loaded copy's C interface, found by name in the library the VM loaded.
+struct Library {
+    decltype(&qel_headless_set_roots) setRoots = nullptr;
+    decltype(&qel_headless_set_content_scale) setContentScale = nullptr;
+    decltype(&qel_headless_set_log_sink) setLogSink = nullptr;
+    decltype(&qel_headless_set_ca_bundle) setCaBundle = nullptr;
+    decltype(&qel_headless_set_expansion_file) setExpansionFile = nullptr;
+    decltype(&qel_headless_step) step = nullptr;
+    decltype(&qel_headless_is_animating) isAnimating = nullptr;
+    decltype(&qel_headless_frame_count) frameCount = nullptr;
+    decltype(&qel_headless_has_running_scene) hasRunningScene = nullptr;
+    decltype(&qel_headless_touch) touch = nullptr;
+    decltype(&qel_headless_insert_text) insertText = nullptr;
+    decltype(&qel_headless_delete_backward) deleteBackward = nullptr;
+    decltype(&qel_headless_enter_background) enterBackground = nullptr;
+    decltype(&qel_headless_enter_foreground) enterForeground = nullptr;
+    decltype(&qel_headless_save_screenshot) saveScreenshot = nullptr;
+
+    template <typename Function>
+    static bool find(void* handle, const char* name, Function& function)
+    {
+        function = reinterpret_cast<Function>(dlsym(handle, name));
+        if (!function)
+            writeLine(std::string("host: the library has no ") + name);
+        return function != nullptr;
+    }
+
+    // The copy the VM has already loaded (never a second one); false when it is not loaded or lacks a name.
+    bool find(const char* path)
+    {
+        void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+        if (!handle)
+            return false;
+        bool all = find(handle, "qel_headless_set_roots", setRoots);
+        all = find(handle, "qel_headless_set_content_scale", setContentScale) && all;
+        all = find(handle, "qel_headless_set_log_sink", setLogSink) && all;
+        all = find(handle, "qel_headless_set_ca_bundle", setCaBundle) && all;
+        all = find(handle, "qel_headless_set_expansion_file", setExpansionFile) && all;
+        all = find(handle, "qel_headless_step", step) && all;
+        all = find(handle, "qel_headless_is_animating", isAnimating) && all;
+        all = find(handle, "qel_headless_frame_count", frameCount) && all;
+        all = find(handle, "qel_headless_has_running_scene", hasRunningScene) && all;
+        all = find(handle, "qel_headless_touch", touch) && all;
+        all = find(handle, "qel_headless_insert_text", insertText) && all;
+        all = find(handle, "qel_headless_delete_backward", deleteBackward) && all;
+        all = find(handle, "qel_headless_enter_background", enterBackground) && all;
+        all = find(handle, "qel_headless_enter_foreground", enterForeground) && all;
+        all = find(handle, "qel_headless_save_screenshot", saveScreenshot) && all;
+        // The VM keeps its own reference; this one only looked the names up.
+        dlclose(handle);
+        return all;
+    }
 };
 
-void deliver(const HostOptions::InputStep& step, float contentScale)
+// Calls a static method of a stand-in with the arguments; false, with the reason logged, when it throws.
+template <typename... Arguments>
+bool callStatic(JNIEnv* env, const char* className, const char* method, const char* signature,
+                Arguments... arguments)
 {
-    GLView* view = GLView::sharedOpenGLView();
-    int id = 0;
-    float x = step.point.x * contentScale;
-    float y = step.point.y * contentScale;
-    switch (step.kind) {
-    case HostOptions::InputKind::Touch:
-        view->handleTouches(step.phase, 1, &id, &x, &y);
-        break;
-    case HostOptions::InputKind::Text:
-        view->handleInsertText(step.text);
-        break;
-    case HostOptions::InputKind::DeleteBackward:
-        view->handleDeleteBackward();
-        break;
+    jclass owner = env->FindClass(className);
+    jmethodID id = owner ? env->GetStaticMethodID(owner, method, signature) : nullptr;
+    const bool returnsVoid = signature[std::char_traits<char>::length(signature) - 1] == 'V';
+    if (id && returnsVoid)
+        env->CallStaticVoidMethod(owner, id, arguments...);
+    else if (id)
+        env->DeleteLocalRef(env->CallStaticObjectMethod(owner, id, arguments...));
+    const bool failed = !id || env->ExceptionCheck();
+    if (env->ExceptionCheck()) {
+        env->ExceptionDescribe();
+        env->ExceptionClear();
     }
-}
-// Every log line goes to standard error, and with --log also to the file.
-void installLog(const std::string& path)
-{
-    if (path.empty())
-        return;
-    auto file = std::make_shared<std::ofstream>(path, std::ios::app);
-    if (!*file) {
-        std::fprintf(stderr, "host: cannot open the log file %s\n", path.c_str());
-        return;
-    }
-    EngineLog::setSink([file](const std::string& line) {
-        std::fprintf(stderr, "%s\n", line.c_str());
-        *file << line << '\n';
-        file->flush();
-    });
+    if (owner)
+        env->DeleteLocalRef(owner);
+    if (failed)
+        writeLine(std::string("host: ") + className + "." + method + " failed");
+    return !failed;
 }
 
-// The resource folder defaults to the built demo resources; the store and download folders default to the
-// per-user data folder, outside the source tree.
-void installFolders(const HostOptions& options)
+// The activity stand-in loads the library, as the Java side of a phone does; its JNI_OnLoad runs there.
+bool loadLibrary(JNIEnv* env, const char* path)
 {
-    TQPath* paths = TQPath::getSingleton();
-    paths->setResourcePath(options.resources().empty() ? QEL_DEMO_RESOURCES : options.resources().c_str());
-    if (!options.store().empty()) {
-        paths->setStorePath(options.store().c_str());
-        paths->setDownloadPath((options.store() + "/download").c_str());
+    jstring jpath = env->NewStringUTF(path);
+    const bool loaded = callStatic(env, "com/qel/engine/EngineActivity", "loadLibrary", "(Ljava/lang/String;)V", jpath);
+    env->DeleteLocalRef(jpath);
+    return loaded;
+}
+
+void deliver(const Library& library, const HostOptions::InputStep& step)
+{
+    switch (step.kind) {
+    case HostOptions::InputKind::Touch:
+        library.touch(static_cast<int>(step.phase), step.point.x, step.point.y);
+        break;
+    case HostOptions::InputKind::Text:
+        library.insertText(step.text.c_str());
+        break;
+    case HostOptions::InputKind::DeleteBackward:
+        library.deleteBackward();
+        break;
     }
-    EngineLog::log("host: resources %s, store %s", paths->m_resourcePath.getData(),
-                   paths->m_storePath.getData());
+}
+
+// The folders, the log and the settings of the flags, before the first nativeInit. The resource folder defaults
+// to the built demo resources; the store and download folders default to the per-user data folder, outside the
+// source tree.
+void configure(const Library& library, const HostOptions& options)
+{
+    library.setLogSink(&libraryLine, nullptr);
+    const std::string resources = options.resources().empty() ? QEL_DEMO_RESOURCES : options.resources();
+    const std::string download = options.store().empty() ? "" : options.store() + "/download";
+    library.setRoots(resources.c_str(), options.store().c_str(), download.c_str());
+    library.setContentScale(options.contentScale());
+    library.setCaBundle(options.caBundle().c_str());
+    library.setExpansionFile(options.obb().c_str());
+    writeLine("host: resources " + resources + ", store " + (options.store().empty() ? "(default)" : options.store()));
+}
+
+// The stay in the background the flag asks for, as an activity's pause and resume: no frame is driven meanwhile.
+void stayInBackground(const Library& library, const HostOptions& options)
+{
+    library.enterBackground();
+    writeLine("host: background before frame " + std::to_string(options.backgroundFrame()) + ", " +
+              std::to_string(library.frameCount()) + " frames drawn");
+    std::this_thread::sleep_for(std::chrono::duration<float>(options.backgroundSeconds()));
+    library.enterForeground();
+    char line[128];
+    std::snprintf(line, sizeof line, "host: foreground after %g s, %llu frames drawn",
+                  static_cast<double>(options.backgroundSeconds()), library.frameCount());
+    writeLine(line);
 }
 } // namespace
 
@@ -166,77 +172,53 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n%s\n", options.error().c_str(), HostOptions::usage(argv[0]).c_str());
         return 2;
     }
-    installLog(options.logFile());
-    installFolders(options);
-    TQEngine::TQZip::setExpansionFile(options.obb());
-    if (!options.caBundle().empty())
-        HttpSettings::shared().caBundle = options.caBundle();
-    // The Android side first, as on a phone: the VM with the game's Java classes, then the library's entry points.
-    if (!AndroidStartup::start(JavaVirtualMachine::start(QEL_PLATFORM_JAR, {})) || !HostStandIns::answer(options)) {
+    if (!options.logFile().empty()) {
+        s_logFile.open(options.logFile(), std::ios::app);
+        if (!s_logFile)
+            std::fprintf(stderr, "host: cannot open the log file %s\n", options.logFile().c_str());
+    }
+    // The Android side first, as on a phone: the VM with the game's Java classes, then the library it loads.
+    JNIEnv* env = JavaVirtualMachine::start(QEL_PLATFORM_JAR, {}) ? JavaVirtualMachine::mainEnv() : nullptr;
+    HostStandIns standIns(env, &writeLine);
+    Library library;
+    if (!env || !standIns.answer(options) || !loadLibrary(env, QEL_CLIENT_LIBRARY) || !library.find(QEL_CLIENT_LIBRARY)) {
         std::fprintf(stderr, "host: the Java side did not start\n");
         return 1;
     }
-    HostStandIns standIns;
-    GLView* view = GLView::sharedOpenGLView();
-    view->setFrameSize(static_cast<float>(options.width()), static_cast<float>(options.height()));
-    view->setContentScaleFactor(options.contentScale());
-    SoftwareRenderer::shared()->attachToDirector();
-
-    HostApplication application;
-    if (!application.run()) {
-        std::fprintf(stderr, "host: the application did not launch\n");
+    configure(library, options);
+    if (!callStatic(env, "com/qel/engine/EngineActivity", "create", "()Lcom/qel/engine/EngineActivity;") ||
+        !callStatic(env, "com/qel/engine/EngineRenderer", "onSurfaceCreated", "(II)V", options.width(),
+            options.height())) {
+        std::fprintf(stderr, "host: the Java side did not start\n");
         return 1;
     }
-    Director* director = Director::sharedDirector();
-    for (int frame = 1; frame <= options.frames(); ++frame) {
+
+    for (int frame = 1; frame <= options.frames() && library.isAnimating(); ++frame) {
+        if (frame == options.backgroundFrame())
+            stayInBackground(library, options);
         for (const HostOptions::InputStep& step : options.input())
             if (step.frame == frame)
-                deliver(step, director->getContentScaleFactor());
-        director->mainLoop(kFrameTime);
+                deliver(library, step);
+        library.step(kFrameTime);
         standIns.logNewCalls();
+        // Launch made the first scene; it runs from the first frame on, or launch failed.
+        if (frame == 1 && !library.hasRunningScene()) {
+            writeLine("host: the application did not launch: no scene runs");
+            return 1;
+        }
     }
-
-    Size points = director->getWinSize();
-    const DemoLayer* layer = application.layer();
-    std::printf("host: ran %llu frames at %dx%d pixels, content scale %g, window %gx%g points\n",
-                director->getFrameCount(), options.width(), options.height(),
-                static_cast<double>(director->getContentScaleFactor()), static_cast<double>(points.width),
-                static_cast<double>(points.height));
-    std::printf("host: timer fired %d times, %d touch events, marker at (%g, %g), typed \"%s\"\n",
-                layer->timerFirings(), layer->touchEvents(), static_cast<double>(layer->marker()->getPosition().x),
-                static_cast<double>(layer->marker()->getPosition().y), layer->typedText().c_str());
-    if (const DemoStack* stack = application.stack()) {
-        const TQEngine::TQDragNode* dragNode = stack->dragNode();
-        std::printf("host: window stack: %d button clicks, %d drags, drag node at (%g, %g)%s\n", stack->clicks(),
-                    stack->drags(), static_cast<double>(dragNode->getPosition().x),
-                    static_cast<double>(dragNode->getPosition().y),
-                    dragNode->getStatus() == TQEngine::DragNodeStatusDragIng ? ", held" : "");
-    }
-    if (const DemoScroll* scroll = application.scroll())
-        std::printf("host: scrolling: %s\n", scroll->summary().c_str());
-    if (const DemoFigures* figures = application.figures())
-        std::printf("host: figures: %s\n", figures->summary().c_str());
-    if (const DemoMotion* motion = application.motion())
-        std::printf("host: motion: %s\n", motion->summary().c_str());
-    if (const DemoBusy* busy = application.busy())
-        std::printf("host: busy overlay: %s\n", busy->summary().c_str());
-    if (const DemoMap* map = application.map())
-        std::printf("host: map: %s\n", map->summary().c_str());
-    if (const DemoDialogs* dialogs = application.dialogs())
-        std::printf("host: dialogues: %s\n", dialogs->summary().c_str());
+    std::printf("host: ran %llu frames at %dx%d pixels, content scale %g\n", library.frameCount(), options.width(),
+                options.height(), static_cast<double>(options.contentScale()));
     int status = 0;
     if (!options.screenshot().empty()) {
         // The last drawn frame, as the window showed it.
-        if (SoftwareRenderer::shared()->frame().saveToPng(options.screenshot())) {
+        if (library.saveScreenshot(options.screenshot().c_str())) {
             std::printf("host: screenshot saved to %s\n", options.screenshot().c_str());
         } else {
             std::fprintf(stderr, "host: the screenshot %s could not be written\n", options.screenshot().c_str());
             status = 1;
         }
     }
-    SoftwareRenderer::purgeShared();
-    Director::purgeSharedDirector();
-    Scheduler::purgeSharedScheduler();
-    GLView::purgeSharedOpenGLView();
+    std::fflush(stdout);
     return status;
 }

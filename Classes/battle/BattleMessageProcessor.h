@@ -4,10 +4,13 @@
 #include "EngineObject.h"
 #include "SharedInstance.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 class BattleScene;
 class TQDataTransStream;
+struct __MSG_BATTLE__;
 
 class BattleMessageProcessor : public EngineObject {
 public:
@@ -26,6 +29,8 @@ public:
     virtual BattleScene* getBattleScene() const { return m_battleScene; }
     // Null also ends what belongs to the battle: the plot id becomes 0 and the result is freed.
     virtual void setBattleScene(BattleScene* scene);
+    // Forgets the scene alone, keeping the plot id and the result the scripts read as the battle ends.
+    void forgetBattleScene() { m_battleScene = nullptr; }
     // The checkpoint the scripts set; it picks the battle's background map.
     virtual int getCheckpoint() const { return m_checkpoint; }
     virtual void setCheckpoint(int checkpoint) { m_checkpoint = checkpoint; }
@@ -50,6 +55,38 @@ public:
     // finite number above 0) is missing.
     float getSpeed() const;
 
+    // 6001: a zero status begins a battle with the record that follows; any other status is ignored.
+    void processMessageBattle(EngineObject* message);
+    // 6002: the fighters of the running battle; ignored unread without a scene.
+    void processMessageFht(EngineObject* message);
+    // 6004: the acts of the running battle, numbered on from the begin message; ignored unread without a
+    // scene.
+    void processMessageAct(EngineObject* message);
+    // 6019: a piece (sub-code 3) or the end (sub-code 4) of the report download asked for by lookReport.
+    // Nothing happens while no download is pending, so no unasked message writes or plays a report.
+    void processMessageReport(EngineObject* message);
+    // Closes the busy overlay, makes the scene when there is none (and shows it), hands it the record
+    // and tells the scripts ("onBeginBattle").
+    void processActionBeginBattle(const __MSG_BATTLE__& battle);
+
+    // Replays the stored report "report/<name>"; when it cannot be played, asks the server for it
+    // (request) or says so ("str3056"). A name that is not a plain file name is never played nor asked for.
+    void lookReport(const char* name, bool request);
+    // Replays the tutorial battle "common/guide/<name>" in the mode; "onGuideReportEnd" when it cannot.
+    void guideReport(const char* name, unsigned char mode);
+    // Dispatches every record of the resolved file through the handlers; 6005 becomes the result. A record
+    // whose length is below 2 or runs past the end stops the replay: true when records before it were
+    // dispatched (the replay has begun), false when it is the first. False for a missing, empty or
+    // over-large file.
+    bool playReport(const char* path);
+
+    // How the report request goes to the server; the main connection unless set (tests record it).
+    using Sender = std::function<void(TQDataTransStream*)>;
+    void setSender(Sender sender) { m_sender = std::move(sender); }
+
+    // A report file (and a download) larger than this is never played.
+    static constexpr std::size_t kMaxReportSize = 4u * 1024 * 1024;
+
     // The scripts closed a plot dialogue: the opening's (plot id 0) moves the scene to its opening effect, a
     // join's or a death's ends the act that asked for it. Nothing without a scene.
     void finishDialogue();
@@ -65,4 +102,14 @@ private:
     int m_multiple = 0;
     // The sequence number given to the last act; a begin message sets it back to 0.
     int m_actCounter = 0;
+    // The report name whose download runs, empty when none, and the bytes its part file holds.
+    std::string m_pendingReport;
+    std::size_t m_pendingSize = 0;
+    Sender m_sender;
+
+    // Ends the pending download, deleting its part file.
+    void dropPendingDownload();
+    // The download piece appended to the part file; a failed write or one past the cap ends the download.
+    void appendDownload(const unsigned char* bytes, unsigned short count);
+    void finishDownload();
 };

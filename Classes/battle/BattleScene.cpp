@@ -4,6 +4,7 @@
 
 #include "BattleFigher.h"
 #include "BattleMessageProcessor.h"
+#include "BattleSceneCourse.h"
 #include "BattleSceneLayout.h"
 #include "BattleScenePlayback.h"
 #include "BattleSceneRoster.h"
@@ -36,6 +37,7 @@
 #include "TQNavigationController.h"
 #include "TQPath.h"
 #include "TQScissorNode.h"
+#include "TQSpine.h"
 #include "TQWindow.h"
 #include "TableBackgroundObject.h"
 #include "TableBuffPerformance.h"
@@ -207,9 +209,18 @@ void BattleScene::onExit()
 {
     TQBaseScene::onExit();
     Global::updateToClearMemory(true, "", 0);
+    // A scene left mid-battle never reaches its end; one leaving after the next battle began keeps that one's speed.
+    const BattleMessageProcessor* processor = BattleMessageProcessor::_singleton;
+    const BattleScene* current = processor ? processor->getBattleScene() : nullptr;
+    if (!current || current == this)
+        Scheduler::sharedScheduler()->setTimeScale(1.0f);
 }
 
-void BattleScene::setState(unsigned char state) { m_state = state; }
+void BattleScene::setState(unsigned char state) { BattleSceneCourse::setState(*this, state); }
+
+void BattleScene::setMode(unsigned char mode) { BattleSceneCourse::setMode(*this, mode); }
+
+void BattleScene::setSkip(bool skip) { BattleSceneCourse::setSkip(*this, skip); }
 
 void BattleScene::setCurBout(int bout)
 {
@@ -641,14 +652,63 @@ void BattleScene::closeSkillTip(SceneNode*)
 void BattleScene::preloadScheduler(float)
 {
     unschedule(scheduleSelector(&BattleScene::preloadScheduler));
+    if (m_state == 4)
+        return;
     callScript("InterludeCtrl_close");
     setState(1);
 }
 
-// The skip and speed steps come with the battle's states and modes.
-void BattleScene::onSkipClicked(SceneNode*) {}
+void BattleScene::showEnter() { BattleSceneCourse::showEnter(*this); }
 
-void BattleScene::onAcceleration(SceneNode*) {}
+void BattleScene::enterComplete(SkeletalTrackEntry*)
+{
+    TQSpine* opening = m_opening;
+    if (!opening || m_state == 4)
+        return;
+    m_opening = nullptr;
+    opening->removeFromParentAndCleanup(true);
+    showCombat();
+}
+
+void BattleScene::showCombat() { BattleSceneCourse::showCombat(*this); }
+
+void BattleScene::onBeginShow(SceneNode* node)
+{
+    removeCombat(node);
+    setState(3);
+}
+
+void BattleScene::onStartCombat(SceneNode* panel) { BattleSceneCourse::onStartCombat(*this, panel); }
+
+void BattleScene::onCombatCompleted(SceneNode* node)
+{
+    removeCombat(node);
+    BattleSceneCourse::endIntro(*this);
+}
+
+void BattleScene::removeCombat(SceneNode* node)
+{
+    if (node && node->getParent())
+        node->removeFromParentAndCleanup(true);
+}
+
+bool BattleScene::isHoldDown() const { return BattleSceneCourse::isHoldDown(*this); }
+
+TQImage* BattleScene::getSexIcon(unsigned int sex) const { return BattleSceneCourse::getSexIcon(sex); }
+
+void BattleScene::showDialogue(int plot) { BattleSceneCourse::showDialogue(*this, plot); }
+
+void BattleScene::onSkipClicked(SceneNode*) { BattleSceneCourse::onSkipClicked(*this); }
+
+bool BattleScene::isCanSkip() const { return BattleSceneCourse::isCanSkip(*this); }
+
+void BattleScene::onAcceleration(SceneNode* node) { BattleSceneCourse::onAcceleration(*this, node); }
+
+void BattleScene::onBattleEnd(bool skipped) { BattleSceneCourse::onBattleEnd(*this, skipped); }
+
+void BattleScene::releaseBuff() { BattleSceneCourse::releaseBuff(*this); }
+
+void BattleScene::releaseUi() { BattleSceneCourse::releaseUi(*this); }
 
 void BattleScene::setAcceleration(TQButton* button)
 {

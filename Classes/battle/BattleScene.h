@@ -17,6 +17,7 @@
 class BattleFigher;
 class MsgFht;
 class SceneNode;
+class SkeletalTrackEntry;
 class TQAnimation;
 class TQDigitNode;
 
@@ -55,7 +56,10 @@ public:
 
     // 0 set-up, 1 opening dialogue, 2 opening effect, 3 playing, 4 ended.
     virtual unsigned char getState() const { return m_state; }
-    // The new state is stored before anything it starts runs, so a change made meanwhile stands.
+    // The states follow their order: 1 only from 0, 2 from 1 or 2 (a missing opening is tried again), 3 only from
+    // 2, nothing once ended; other values are stored. The new state is stored before its entry runs (1: the
+    // opening dialogue, 2: the opening effect, 3: the guardians and the playback), so a change made meanwhile
+    // stands.
     virtual void setState(unsigned char state);
     virtual int getCurBout() const { return m_curBout; }
     // Shows the bouts left: the bout limit (global_config 1000) minus the bout, at least 0; the bout itself
@@ -86,9 +90,12 @@ public:
     virtual void setRightSex(unsigned int sex) { m_rightSex = sex; }
     // The battle mode (BattleMode).
     virtual unsigned char getMode() const { return m_mode; }
-    virtual void setMode(unsigned char mode) { m_mode = mode; }
+    // The tutorial and result modes hide the skip button and show the player against no name; the replay mode
+    // shows it and sets the skip flag.
+    virtual void setMode(unsigned char mode);
     virtual bool getSkip() const { return m_skip; }
-    virtual void setSkip(bool skip) { m_skip = skip; }
+    // Set a second time, the flag ends the battle as skipped.
+    virtual void setSkip(bool skip);
 
     // What the fighters report and ask during an act.
     // Shows the timed acts due at this moment of the fighter's act: acts of the other side whole, the fighter's
@@ -250,18 +257,49 @@ public:
 
     // 3.0 s after onEnter, once: the interlude closes and the opening dialogue begins.
     void preloadScheduler(float dt);
-    // The skip and speed buttons' clicks.
+    // The opening effect, made once; its end starts the combat-power intro.
+    void showEnter();
+    void enterComplete(SkeletalTrackEntry* entry);
+    // The combat-power intro: both sides' panels fly in, the flash and banners follow, and the flash's end begins
+    // the acts. Whatever is missing ends the intro at once.
+    void showCombat();
+    void onBeginShow(SceneNode* node);
+    void onStartCombat(SceneNode* panel);
+    void onCombatCompleted(SceneNode* node);
+    void removeCombat(SceneNode* node);
+    // The left side's power crushes the right's: a combat_attribute band of the larger power whose rate the share
+    // keeps within and whose debuff is global_config 12800's value. The share is taken in 64 bits.
+    bool isHoldDown() const;
+    // The picture of a sex, or null when it is missing.
+    TQEngine::TQImage* getSexIcon(unsigned int sex) const;
+    // A plot dialogue of the current session (0: the opening's); none in the viewing mode.
+    void showDialogue(int plot);
+    // The skip button: the replay leaves at once; otherwise, when the gate lets it, the server hears of the skip
+    // and the scripts preload, and a second skip ends the battle.
     void onSkipClicked(SceneNode* node);
+    // Free in the modes 1, 5, 6, 7, 8 and 10; else below both pieces of global_config 10117 a hint says why not.
+    bool isCanSkip() const;
+    // The next speed step, when the gate of its record lets it; from step 2 back to 0 ungated.
     void onAcceleration(SceneNode* node);
     // The speed button shows the processor's speed step (its picture when there is one, its int data always),
     // and the engine's time scale becomes the battle speed.
     void setAcceleration(TQEngine::TQButton* button);
+
+    // The end of the battle, at most once: the acts, records and pieces of the battle go (the HUD and fighters too
+    // when skipped), the scripts hear of it with the processor's scene cleared, and unless they began another
+    // battle meanwhile the result goes and the time scale is 1.0 again.
+    void onBattleEnd(bool skipped);
+    // The cut-in, the clash and the digit and skill lists go.
+    void releaseBuff();
+    // The HUD goes and its pieces are forgotten.
+    void releaseUi();
 
 protected:
     // The set-up builds the map and the HUD into these; the roster sets the joining fighters up.
     friend class BattleSceneLayout;
     friend class BattleSceneRoster;
     friend class BattleScenePlayback;
+    friend class BattleSceneCourse;
     friend class BattleSceneSpecialActs;
 
     unsigned char m_state = 0;
@@ -336,6 +374,8 @@ protected:
     ObjectArray<TQAnimation>* m_dualPreloads;
     ObjectArray<TQAnimation>* m_qtePreloads;
     TQEngine::TQSpine* m_opening = nullptr;
+    // The opening effect was made: the intro that follows it runs once.
+    bool m_introStarted = false;
     // The waiting figures by slot.
     ObjectDictionary<unsigned short, BattleFigher>* m_leftWaiting;
     ObjectDictionary<unsigned short, BattleFigher>* m_rightWaiting;

@@ -64,6 +64,8 @@ void BattleScenePlayback::addMsgAct(BattleScene& scene, const __MSG_ACT__& act)
 void BattleScenePlayback::endCurrent(BattleScene& scene)
 {
     std::deque<__MSG_ACT__>& queue = scene.m_actQueue;
+    if (scene.m_state == 4)
+        return;
     if (queue.empty()) {
         scene.m_idle = true;
         return;
@@ -119,7 +121,7 @@ void BattleScenePlayback::dropFighter(BattleScene& scene, BattleFigher*& fighter
 
 void BattleScenePlayback::startFront(BattleScene& scene)
 {
-    if (scene.m_actQueue.empty())
+    if (scene.m_actQueue.empty() || scene.m_state == 4)
         return;
     // Started again from inside a runner: the running loop goes on with the new front act.
     if (scene.m_startingActs) {
@@ -127,7 +129,7 @@ void BattleScenePlayback::startFront(BattleScene& scene)
         return;
     }
     scene.m_startingActs = true;
-    while (!scene.m_actQueue.empty()) {
+    while (!scene.m_actQueue.empty() && scene.m_state != 4) {
         // A copy: the runner may end the act, taking it off the queue, while it still reads it.
         const __MSG_ACT__ act = scene.m_actQueue.front();
         scene.m_endedWhileStarting = false;
@@ -170,6 +172,9 @@ bool BattleScenePlayback::run(BattleScene& scene, const __MSG_ACT__& act)
     case kDeath:
         runFhtDead(scene, act);
         return true;
+    case kEnd:
+        scene.onBattleEnd(false);
+        return true;
     case kCutIn:
         scene.runQteOp(act.slot, act.side);
         return true;
@@ -178,10 +183,6 @@ bool BattleScenePlayback::run(BattleScene& scene, const __MSG_ACT__& act)
         return true;
     case kHelp:
         scene.runFhtHelp(act);
-        return true;
-    case kEnd:
-        // Its runner is not there yet: the act ends at once, so the battle plays on.
-        scene.showNextAct();
         return true;
     default:
         return false;

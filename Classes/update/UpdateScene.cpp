@@ -12,6 +12,7 @@
 #include "TQLabel.h"
 #include "TQNode.h"
 #include "TQPath.h"
+#include "UpdateProcessor.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +48,8 @@ int countOf(const std::string& haystack, const char* needle)
     return hits;
 }
 } // namespace
+
+UpdateScene::~UpdateScene() { UpdateProcessor::purgeSingleton(); }
 
 TQLabel* UpdateScene::makeLabel(const char* words)
 {

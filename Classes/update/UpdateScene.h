@@ -4,6 +4,7 @@
 
 #include "TQBaseScene.h"
 #include "TQString.h"
+#include "UpdateProgressView.h"
 
 namespace TQEngine {
 class TQImage;
@@ -11,7 +12,7 @@ class TQLabel;
 class TQNode;
 } // namespace TQEngine
 
-class UpdateScene : public TQEngine::TQBaseScene {
+class UpdateScene : public TQEngine::TQBaseScene, public UpdateProgressView {
 public:
     // Tags of the download panel's bar frame, and of the fill and text inside the frame.
     static constexpr int kFrameTag = 1;
@@ -23,6 +24,8 @@ public:
     static constexpr const char* kFontName = "ArialRoundedMTBold";
 
     UpdateScene() = default;
+    // The update processor lives as long as its scene: it goes with it, taken off the Scheduler first.
+    ~UpdateScene() override;
     UpdateScene(const UpdateScene&) = delete;
     UpdateScene& operator=(const UpdateScene&) = delete;
 
@@ -45,7 +48,7 @@ public:
     void showWaiting(bool show);
     void onShowWaitinLabel(float elapsed);
     // The script-loading percentage and bar; step is clamped to total.
-    void showResLabel(int step, int total);
+    void showResLabel(int step, int total) override;
 
     TQEngine::TQNode* downloadPanel() const { return m_downloadPanel; }
     TQEngine::TQLabel* waitingLabel() const { return m_waitingLabel; }

@@ -1,6 +1,7 @@
 // The checked down-casts that hand the scripts a widget as its own class.
 #include "TQTypeCast.h"
 
+#include "AFKNode.h"
 #include "BattleFigher.h"
 #include "EngineLog.h"
 #include "TQAnimationNode.h"
@@ -139,5 +140,7 @@ TQScissorNode* TQTypeCast::castNodeToScissorNode(TQNode* node)
 }
 
 TQSpine* TQTypeCast::castNodeToSpine(TQNode* node) { return castNode<TQSpine>(node, &TQSpine::classTQSpine); }
+
+AFKNode* TQTypeCast::castNodeToAFKNode(TQNode* node) { return castNode<AFKNode>(node, &AFKNode::classAFKNode); }
 
 } // namespace TQEngine

@@ -3,6 +3,7 @@
 
 #include "TQNode.h"
 
+class AFKNode;
 class BattleFigher;
 class TQDigitNode;
 class TQMessageBox;
@@ -62,6 +63,7 @@ public:
     static TQTimeNode* castNodeToTimeNode(TQNode* node);
     static TQScissorNode* castNodeToScissorNode(TQNode* node);
     static TQSpine* castNodeToSpine(TQNode* node);
+    static AFKNode* castNodeToAFKNode(TQNode* node);
 
 private:
     // Null for null; otherwise the record test, then the typed down-cast.

@@ -25,6 +25,7 @@ TEST(HostOptions, DefaultsWithoutFlags)
     EXPECT_EQ(options.channel(), "");
     EXPECT_EQ(options.versionCode(), 1);
     EXPECT_EQ(options.storeLogin(), "");
+    EXPECT_EQ(options.backgroundFrame(), 0);
 }
 
 TEST(HostOptions, EveryFlagIsRead)
@@ -33,7 +34,8 @@ TEST(HostOptions, EveryFlagIsRead)
     ASSERT_TRUE(parse(options, {"--size", "667x375", "--content-scale", "2", "--frames", "5", "--resources", "res",
                                 "--store", "st", "--log", "l.txt", "--screenshot", "s.png", "--obb", "main.1.obb",
                                 "--touch", "3,moved,10.5,20", "--type", "4,a,b", "--delete", "6", "--ca-bundle",
-                                "ca.pem", "--channel", "shop", "--version-code", "27", "--store-login", "u1:p:2"}));
+                                "ca.pem", "--channel", "shop", "--version-code", "27", "--store-login", "u1:p:2",
+                                "--background", "30:2.5"}));
     EXPECT_EQ(options.width(), 667);
     EXPECT_EQ(options.height(), 375);
     EXPECT_EQ(options.contentScale(), 2.0f);
@@ -47,11 +49,13 @@ TEST(HostOptions, EveryFlagIsRead)
     EXPECT_EQ(options.channel(), "shop");
     EXPECT_EQ(options.versionCode(), 27);
     EXPECT_EQ(options.storeLogin(), "u1:p:2");
+    EXPECT_EQ(options.backgroundFrame(), 30);
+    EXPECT_EQ(options.backgroundSeconds(), 2.5f);
     ASSERT_EQ(options.input().size(), 3u);
     EXPECT_EQ(options.input()[0].frame, 3);
     EXPECT_EQ(options.input()[0].kind, HostOptions::InputKind::Touch);
-    EXPECT_EQ(options.input()[0].phase, TouchPhase::Moved);
-    EXPECT_EQ(options.input()[0].point, Point(10.5f, 20));
+    EXPECT_EQ(options.input()[0].phase, HostOptions::TouchPhase::Moved);
+    EXPECT_EQ(options.input()[0].point, (HostOptions::Point{10.5f, 20}));
     EXPECT_EQ(options.input()[1].text, "a,b");
     EXPECT_EQ(options.input()[2].kind, HostOptions::InputKind::DeleteBackward);
 }
@@ -63,6 +67,8 @@ TEST(HostOptions, BadInputIsRefusedWithAMessage)
         {"--size", "12x7z"},   {"--frames", "-1"},     {"--content-scale", "0"}, {"--content-scale", "nan"},
         {"--touch", "1,poke,1,2"}, {"--touch", "0,began,1,2"}, {"--touch", "1,began,1"}, {"--type", "x"},
         {"--version-code", "x"}, {"--version-code", "-1"}, {"--store-login", "nopassword"}, {"--channel"},
+        {"--background", "30"}, {"--background", "0:1"}, {"--background", "5:-1"}, {"--background", "5:inf"},
+        {"--background", "5:7200"},
     };
     for (const auto& args : cases) {
         HostOptions options;

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "Color.h"
+#include "EngineObject.h"
 #include "Geometry.h"
 
 namespace EngineKinds {
 using Rect = ::Rect;
 using Color4B = ::Color4B;
+using EngineObject = ::EngineObject;
 } // namespace EngineKinds

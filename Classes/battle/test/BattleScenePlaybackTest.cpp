@@ -28,16 +28,7 @@ namespace {
 __MSG_ACT__ act(int session, int bout, unsigned short type, unsigned short side, unsigned short slot, int sequence,
                 std::vector<int> changes = {})
 {
-    __MSG_ACT__ made;
-    made.session = session;
-    made.bout = bout;
-    made.type = type;
-    made.side = side;
-    made.slot = slot;
-    made.sequence = sequence;
-    made.attackCode = 1;
-    made.lifeChanges = std::move(changes);
-    return made;
+    return battleAct(session, bout, type, side, slot, sequence, std::move(changes));
 }
 
 // A pets_template record: the template id, its star, look-face group, icon and death sound.
@@ -76,7 +67,7 @@ struct BattleScenePlaybackTest : ::testing::Test {
         s.run(scene);
         // The opening is not played here: the scene plays from the start.
         scene->unschedule(scheduleSelector(&BattleScene::preloadScheduler));
-        scene->setState(3);
+        scene->putState(3);
         s.script.onGlobal("PlotDialogueCtrl_showWnd", [this] {
             log.push_back("dialogue " + std::to_string(processor()->getPlotID()) + " at " + front());
             ++dialoguesOpen;
@@ -257,7 +248,7 @@ TEST_F(BattleScenePlaybackTest, AJoinWithoutItsRecordStillAsksForItsDialogueAndA
 TEST_F(BattleScenePlaybackTest, TheOpeningsCloseMovesTheStateAndAStrayCloseDoesNothing)
 {
     processor()->setPlotID(0);
-    scene->setState(1);
+    scene->putState(1);
     processor()->finishDialogue();
     EXPECT_EQ(scene->getState(), 2) << "plot id 0 is the opening's dialogue";
 

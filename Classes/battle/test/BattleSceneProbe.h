@@ -6,6 +6,25 @@
 #include "MsgFht.h"
 #include "TQBaseScene.h"
 
+#include <utility>
+#include <vector>
+
+// An act of the given place in the battle, attack code 1, with its life changes.
+inline __MSG_ACT__ battleAct(int session, int bout, unsigned short type, unsigned short side, unsigned short slot,
+                             int sequence, std::vector<int> changes = {})
+{
+    __MSG_ACT__ made;
+    made.session = session;
+    made.bout = bout;
+    made.type = type;
+    made.side = side;
+    made.slot = slot;
+    made.sequence = sequence;
+    made.attackCode = 1;
+    made.lifeChanges = std::move(changes);
+    return made;
+}
+
 class BattleSceneProbe : public BattleScene {
 public:
     TQEngine::TQImage* firstMap() const { return m_firstMap; }
@@ -43,6 +62,11 @@ public:
     TQEngine::TQLabel* leftNameLabel() const { return m_leftNameLabel; }
     TQEngine::TQLabel* rightNameLabel() const { return m_rightNameLabel; }
     void setHelpFighter(BattleFigher* fighter) { m_helpFht = fighter; }
+    // The state as a test needs it, without the entry and the order of the states.
+    void putState(unsigned char state) { m_state = state; }
+    TQEngine::TQSpine* opening() const { return m_opening; }
+    TQEngine::TQNode* hud() const { return m_ui; }
+    BattleFigher* guardian(int side) const { return side == 0 ? m_leftGuardian : m_rightGuardian; }
     // The side's active fighter as it stands, also one without a parent.
     void setFighter(unsigned short side, BattleFigher* fighter) { (side == 0 ? m_leftFht : m_rightFht) = fighter; }
     TQEngine::TQAnimationNode* qteCutIn() const { return m_qteCutIn; }

@@ -36,16 +36,7 @@ constexpr float kUnit = BattleStage::kDesignUnit;
 __MSG_ACT__ act(int bout, unsigned short type, unsigned short side, unsigned short slot, int sequence,
                 std::vector<int> changes = {})
 {
-    __MSG_ACT__ made;
-    made.session = 1;
-    made.bout = bout;
-    made.type = type;
-    made.side = side;
-    made.slot = slot;
-    made.sequence = sequence;
-    made.attackCode = 1;
-    made.lifeChanges = std::move(changes);
-    return made;
+    return battleAct(1, bout, type, side, slot, sequence, std::move(changes));
 }
 
 // A join without its record: it asks for a dialogue nobody closes, so it stays the front act and shows whether
@@ -116,7 +107,7 @@ struct BattleSceneSpecialActsTest : ::testing::Test {
         ASSERT_NE(scene, nullptr);
         s.run(scene);
         scene->unschedule(scheduleSelector(&BattleScene::preloadScheduler));
-        scene->setState(3);
+        scene->putState(3);
         s.script.onGlobal("PlotDialogueCtrl_showWnd", [this] { ++dialogues; });
     }
 
@@ -560,4 +551,48 @@ TEST_F(BattleSceneHelpTest, WithoutItsEntranceTheHelpFighterComesInAtOnce)
     EXPECT_TRUE(scene->getHelpFht()->getIsVisible());
     EXPECT_FALSE(waitingFigure(0)->getIsVisible());
 }
+
+// A battle skipped while a show runs: nothing of it calls back afterwards.
+
+enum class Show { Duel, CutIn, Window };
+
+struct BattleSceneSkippedShowTest : BattleSceneSpecialActsTest, ::testing::WithParamInterface<Show> {
+    void SetUp() override
+    {
+        BattleSceneSpecialActsTest::SetUp();
+        writeFrameAnimationFixture(s.stage.roots, 71022, {{71022, 3, 0.1f, 100, 50}});
+        writeFrameAnimationFixture(s.stage.roots, 71010, {{71010, 3, 0.1f, 200, 40}});
+        writeFrameAnimationFixture(s.stage.roots, 71012, {{71012, 2, 0.1f}});
+        writeFrameAnimationFixture(s.stage.roots, 71013, {{71013, 3, 0.1f}});
+        s.writePicture("img/3015.png", Size(10, 10));
+        putFighters();
+    }
+};
+
+TEST_P(BattleSceneSkippedShowTest, ASkippedEndLeavesNothingThatCallsBack)
+{
+    if (GetParam() == Show::Duel) {
+        queue({act(1, 12, 0, 0, 1, {-40}), stopper(1, 2)});
+        s.stage.director.step(3);
+    } else {
+        queue({act(1, 3, 0, 0, 1), stopper(1, 2)});
+        ASSERT_NE(scene->qteCutIn(), nullptr);
+        if (GetParam() == Show::Window) {
+            ASSERT_TRUE(s.stage.director.runUntil([&] { return window() != nullptr; }, "the window", 3));
+        }
+    }
+    scene->setSkip(true);
+    scene->setSkip(true);
+    ASSERT_EQ(scene->getState(), 4);
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_TRUE(uiChildren<TQAnimationNode>(scene).empty());
+    s.script.clearCalls();
+    const double end = s.stage.director.simulatedSeconds() + 5;
+    while (s.stage.director.simulatedSeconds() < end)
+        s.stage.director.step();
+    EXPECT_TRUE(s.script.calls().empty());
+    EXPECT_EQ(link.nextScore(300), std::nullopt) << "no score after the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, BattleSceneSkippedShowTest, ::testing::Values(Show::Duel, Show::CutIn, Show::Window));
 } // namespace

@@ -2,13 +2,16 @@
 // packet on its own, a wall clock the test sets, the hint texts of sending and the hints shown.
 #pragma once
 
+
 #include "ChatLinkFixture.h"
 #include "FilterWord.h"
 #include "ManualWallClock.h"
+#include "Scheduler.h"
 #include "WorldTouch.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <ostream>
 #include <string>
@@ -62,6 +65,18 @@ protected:
     {
         FilterWord::purgeSingleton();
         ChatLinkTest::TearDown();
+    }
+
+    // Scheduler time for the minute-long lock, in frames of a sixth of a second each: fine enough for the tests'
+    // half-second margins, and a tenth of the frames, which an emulated sanitizer build needs.
+    void waitScheduled(float seconds)
+    {
+        constexpr float kScale = 10;
+        Scheduler* scheduler = Scheduler::sharedScheduler();
+        const FrameTime before = scheduler->getTimeScale();
+        scheduler->setTimeScale(kScale);
+        director.step(static_cast<int>(std::ceil(seconds * 60 / kScale)) + 1);
+        scheduler->setTimeScale(before);
     }
 
     // The fixture's texts and those of sending, with some replaced or added.

@@ -89,10 +89,10 @@ TEST_F(ChatSendTest, FiveIdenticalTextsGoOutAndTheSixthIsLockedForSixtySecondsOf
     EXPECT_EQ(chat->getLastText().toStdString(), "hi");
     expectNothingSent("locked");
 
-    wait(59.5f);
+    waitScheduled(59.5f);
     sendAt(2070, "hi");
     EXPECT_EQ(chat->getRepeatCount(), 5) << "still locked before sixty seconds";
-    wait(1);
+    waitScheduled(1);
     EXPECT_EQ(chat->getRepeatCount(), 0);
     EXPECT_EQ(chat->getLastText().toStdString(), "");
     sendAt(2080, "hi");
@@ -100,7 +100,7 @@ TEST_F(ChatSendTest, FiveIdenticalTextsGoOutAndTheSixthIsLockedForSixtySecondsOf
     EXPECT_EQ(chat->getRepeatCount(), 1) << "after the lock the text counts as a new one";
 
     // The timer ran once: another sixty seconds change nothing.
-    wait(61);
+    waitScheduled(61);
     EXPECT_EQ(chat->getRepeatCount(), 1);
 }
 
@@ -141,7 +141,7 @@ TEST_F(ChatSendTest, ClosingAndReopeningForgetsThePauseTheCountAndTheAttachment)
     EXPECT_EQ(nextTalk().text, "*12hi") << "neither paused nor locked";
     EXPECT_EQ(chat->getRepeatCount(), 1);
     // The closed window's lock timer went with it.
-    wait(61);
+    waitScheduled(61);
     EXPECT_EQ(chat->getRepeatCount(), 1);
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -124,6 +125,55 @@ std::vector<std::string> unknownTypeNames(const std::vector<Registration>& calls
     return unknown;
 }
 
+// What the module does not register yet, each for the native class or operation it waits for: the classes and
+// the global function of the application core, platform bridge, chat and HTTP bindings, the idle-battle node,
+// the functions of Global bound with the rest of the application core, the processor's report replay, and the cast to the idle-battle node. An entry goes in the change that binds it; with all three empty the registration is the whole
+// interface.
+const std::set<std::string> kClassesToCome = {"UpdateProcessor", "AFKNode"};
+const std::set<std::string> kGlobalFunctionsToCome = {};
+const std::map<std::string, std::set<std::string>> kFunctionsToCome = {
+    {"TQTypeCast", {"castNodeToAFKNode"}},
+    {"BattleMessageProcessor", {"lookReport", "guideReport"}},
+};
+
+// A class's function registrations as the module must hold them now: all of them but those still to come.
+std::vector<std::string> functionsDueOf(const ExpectedEntry& entry)
+{
+    const auto toCome = kFunctionsToCome.find(entry.name);
+    std::vector<std::string> due;
+    for (const std::string& name : entry.functionNames)
+        if (toCome == kFunctionsToCome.end() || toCome->second.count(name) == 0)
+            due.push_back(name);
+    return due;
+}
+
+int functionCountDueOf(const ExpectedEntry& entry)
+{
+    if (!entry.functionNames.empty())
+        return static_cast<int>(functionsDueOf(entry).size());
+    const auto toCome = kFunctionsToCome.find(entry.name);
+    return entry.functions - (toCome == kFunctionsToCome.end() ? 0 : static_cast<int>(toCome->second.size()));
+}
+
+// The classes of the table bound with fewer, more or other names than are due now.
+std::vector<std::string> classesNotWhole(const ScriptBoundTable& table)
+{
+    std::vector<std::string> notWhole;
+    for (const BoundEntry& bound : table.entries()) {
+        const ExpectedEntry& entry = *bound.figures;
+        if (entry.kind != ExpectedEntry::Class)
+            continue;
+        const int due = functionCountDueOf(entry);
+        if (static_cast<int>(bound.functions.size()) != due)
+            notWhole.push_back(entry.name + ": " + std::to_string(bound.functions.size()) + " of " + std::to_string(due) +
+                               " functions");
+        if (!entry.functionNames.empty())
+            for (const std::string& difference : listDifferences(functionsDueOf(entry), bound.functions))
+                notWhole.push_back(entry.name + ": " + difference);
+    }
+    return notWhole;
+}
+
 std::vector<std::string> boundFunctionsOf(const ScriptBoundTable& table, const std::string& name)
 {
     for (const BoundEntry& bound : table.entries())
@@ -181,7 +231,7 @@ TEST(ScriptCensusTest, ATableThatDoesNotFitTheInterfaceIsRefused)
         {"class TQPageHint\n  a\n  b\n  c\n  d\n", {"line 5: TQPageHint has 3 functions"}},
         {"class Global\nclass UserInfo\n  new\n", {"line 2: class UserInfo comes before the entry above it",
             "line 3: \"  new\" is not a function of a class"}},
-        {"class TQTypeCast\nclass CHttpClient\n", {"line 2: class CHttpClient has no script base in the figures"}},
+        {"class TQTypeCast\nclass CHttpClient\n", {}},
         {"# a comment\n\nclass Global collector\n  new\nclass TQPageHint\n  hintWithType\n  setBoundPageScrollBox\n"
             "  getBoundPageScrollBox\n", {}},
     };
@@ -337,4 +387,96 @@ TEST(ScriptCensusTest, ASecondRegistrationRegistersEveryNameAgain)
     const ScriptBoundTable table = ScriptBoundTable::load();
     EXPECT_EQ(censusDifferences(first, table), std::vector<std::string>{});
     EXPECT_EQ(censusDifferences(second, table), std::vector<std::string>{});
+}
+
+// Every class of the interface but those still to come is registered, in the interface's order, under its script
+// base.
+TEST(ScriptCensusTest, EveryClassPresentIsRegisteredInItsOrderUnderItsBase)
+{
+    std::vector<std::string> due;
+    for (const ExpectedEntry& entry : scriptInterfaceFigures())
+        if (entry.kind == ExpectedEntry::Class && kClassesToCome.count(entry.name) == 0) {
+            ASSERT_TRUE(entry.base.has_value()) << entry.name << " has no script base in the figures";
+            due.push_back(entry.name + " : " + *entry.base);
+        }
+    std::vector<std::string> registered;
+    for (const Registration& r : registerOnce())
+        if (r.kind == Registration::Class)
+            registered.push_back(r.name + " : " + r.base);
+    EXPECT_EQ(listDifferences(due, registered), std::vector<std::string>{});
+}
+
+// A class present is bound whole: each of its names, in order, but those still to come.
+TEST(ScriptCensusTest, EachClassPresentHasAllItsNames)
+{
+    EXPECT_EQ(classesNotWhole(ScriptBoundTable::load()), std::vector<std::string>{});
+    // What is listed as still to come is a part of the interface.
+    for (const auto& [name, functions] : kFunctionsToCome)
+        for (const std::string& function : functions) {
+            const std::vector<std::string>& names = figuresOf(name).functionNames;
+            EXPECT_NE(std::find(names.begin(), names.end(), function), names.end()) << name << ": " << function;
+        }
+}
+
+TEST(ScriptCensusTest, AClassBoundInPartOrWithANameStillToComeIsNotWhole)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> notWhole;
+    } cases[] = {
+        {"class TQPageHint\n  hintWithType\n  setBoundPageScrollBox\n  getBoundPageScrollBox\n", {}},
+        {"class TQPageHint\n  hintWithType\n  getBoundPageScrollBox\n", {"TQPageHint: 2 of 3 functions", "TQPageHint: missing: setBoundPageScrollBox"}},
+        {"class TQSlider\nclass TQParticleNode\n  newParticleNode\n", {"TQParticleNode: 1 of 2 functions"}},
+        {"class BattleMessageProcessor\n  getBattleScene\n  getReport\n  setReport\n  lookReport\n  setCheckpoint\n"
+         "  finishDialogue\n  getPlotID\n  getSingleton\n  getResult\n",
+            {"BattleMessageProcessor: 9 of 8 functions", "BattleMessageProcessor: extra: lookReport"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ScriptBoundTable table = ScriptBoundTable::parse(c.text);
+        ASSERT_EQ(table.problems(), std::vector<std::string>{});
+        EXPECT_EQ(classesNotWhole(table), c.notWhole);
+    }
+}
+
+// The totals of what the registration holds: the whole interface's less what is still to come, so the full
+// figures once nothing is left to come.
+TEST(ScriptCensusTest, TheRegistrationHoldsTheFiguresOfWhatIsPresent)
+{
+    int classes = 0, functions = 0, variables = 0, constants = 0;
+    for (const ExpectedEntry& entry : scriptInterfaceFigures()) {
+        switch (entry.kind) {
+        case ExpectedEntry::GlobalFunction: functions += kGlobalFunctionsToCome.count(entry.name) ? 0 : 1; break;
+        case ExpectedEntry::Constants: constants += static_cast<int>(entry.constants.size()); break;
+        case ExpectedEntry::SoundIds: variables += static_cast<int>(soundIdFigures().size()); break;
+        case ExpectedEntry::Class:
+            if (kClassesToCome.count(entry.name) == 0) {
+                ++classes;
+                functions += functionCountDueOf(entry);
+                variables += entry.variables;
+            }
+            break;
+        }
+    }
+    int registeredClasses = 0, registeredFunctions = 0, registeredVariables = 0, registeredConstants = 0;
+    std::set<std::string> typeNames;
+    for (const Registration& r : registerOnce()) {
+        registeredClasses += r.kind == Registration::Class;
+        registeredFunctions += r.kind == Registration::Function;
+        registeredVariables += r.kind == Registration::Variable;
+        registeredConstants += r.kind == Registration::Constant;
+        if (r.kind == Registration::TypeName)
+            typeNames.insert(r.name);
+    }
+    EXPECT_EQ(registeredClasses, classes);
+    EXPECT_EQ(registeredFunctions, functions);
+    EXPECT_EQ(registeredVariables, variables);
+    EXPECT_EQ(registeredConstants, constants);
+    if (kClassesToCome.empty() && kGlobalFunctionsToCome.empty() && kFunctionsToCome.empty()) {
+        EXPECT_EQ(typeNames.size(), static_cast<size_t>(kTypeNames));
+        EXPECT_EQ(registeredClasses, kClasses);
+        EXPECT_EQ(registeredFunctions, kFunctionRegistrations);
+        EXPECT_EQ(registeredVariables, kVariables);
+        EXPECT_EQ(registeredConstants, kConstants);
+    }
 }

@@ -136,8 +136,8 @@ const RecordClass kRecordClasses[] = {
     {"TableBossAttribute", 16},
 };
 
-// The script base of every class but the records (all under TableBasic) and CHttpClient, whose base is the
-// namespace-qualified EngineObject: its name is the one its binding gives that type.
+// The script base of every class but the records (all under TableBasic); CHttpClient's is the
+// namespace-qualified EngineObject, a type apart from the plain one.
 const std::map<std::string, std::string> kScriptBases = {
     {"UserInfo", ""}, {"Global", "EngineObject"}, {"IntObjectDictionary", "EngineObject"}, {"Scheduler", "EngineObject"},
     {"DeviceManager", "TQDevice"}, {"PlatformManager", ""}, {"TQActivityIndicator", "TQNode"},
@@ -158,7 +158,7 @@ const std::map<std::string, std::string> kScriptBases = {
     {"BattleScene", "TQBaseScene"}, {"TQTimeNode", "TQLabel"}, {"TQSecTimer", "TQNode"},
     {"TQCallFuncN", "NodeCallbackAction"}, {"TQDiffSpeedMap", "TQNode"}, {"EffectFactory", ""},
     {"TQScissorNode", "TQNode"}, {"TQImageBatchNode", "TQNode"}, {"FilterWord", ""}, {"TQVideoNode", "TQNode"},
-    {"AFKNode", "TQNode"},
+    {"CHttpClient", "EngineKinds::EngineObject"}, {"AFKNode", "TQNode"},
 };
 
 std::vector<ExpectedEntry> build()
@@ -177,8 +177,24 @@ std::vector<ExpectedEntry> build()
             "updateToClearMemory", "displacement", "digitalWith", "digitalOr", "removeAllWindow", "saveScreenshot",
             "saveImageContent", "getPureStr", "getMutableArrayString", "getSingleton"},
         1));
-    for (auto [name, count] : {std::pair{"IntObjectDictionary", 11}, {"Scheduler", 9}, {"DeviceManager", 7},
-             {"PlatformManager", 23}, {"TQActivityIndicator", 6}, {"TQAnimationNode", 6}, {"TQArmature", 17},
+    e.push_back(cls("IntObjectDictionary",
+        {"count", "allKeys", "allKeysForObject", "objectForKey", "setObject", "removeObjectForKey", "begin",
+            "endToLua", "next", "endToLua", "removeAllObjects"},
+        0));
+    e.push_back(cls("Scheduler",
+        {"getTimeScale", "setTimeScale", "tick", "unscheduleAllSelectors", "scheduleScriptFunc",
+            "unscheduleScriptEntry", "isTargetPaused", "sharedScheduler", "purgeSharedScheduler"},
+        0));
+    e.push_back(cls("DeviceManager",
+        {"openURL", "getOpenUDID", "getVersionCode", "getDeviceType", "getOsVersion", "getSingleton", "purgeSingleton"},
+        0));
+    e.push_back(cls("PlatformManager",
+        {"getUsername", "getPassword", "setUsername", "setPassword", "getMessage", "getNotice", "isSDK",
+            "platformLogin", "enterPlatform", "platformUpDate", "platformAnalytics", "platformPay", "checkPlatformPay",
+            "logoutPlatform", "getChannel", "getSingleton", "purgeSingleton", "createRole", "levelUp", "enterGame",
+            "exitGame", "setOnceAction", "getOnceAction"},
+        0));
+    for (auto [name, count] : {std::pair{"TQActivityIndicator", 6}, {"TQAnimationNode", 6}, {"TQArmature", 17},
              {"TQSpine", 7}})
         e.push_back(cls(name, count));
     e.push_back(cls("TQNavigationController",
@@ -326,7 +342,14 @@ std::vector<ExpectedEntry> build()
         {"getSingleton", "purgeSingleton", "setText", "addText", "addLine", "addLine", "addContent", "parser",
             "beforeSpecificSymbol", "afterSpecificSymbol", "luaSetOnScriptButtonClicked"},
         0));
-    e.push_back(cls("TQTypeCast", 25));
+    e.push_back(cls("TQTypeCast",
+        {"castNodeToAnimationNode", "castNodeToButton", "castNodeToDragNode", "castNodeToEdit", "castNodeToImage",
+            "castNodeToLabel", "castNodeToListBox", "castNodeToMultiPage", "castNodeToPageHint",
+            "castNodeToPageScrollBox", "castNodeToTable", "castNodeToTableBox", "castNodeToTextBox",
+            "castNodeToWindow", "castNodeToProgressBar", "castNodeToDigitNode", "castNodeToScrollBox",
+            "castNodeToScrollTip", "castNodeToMessageBox", "castNodeToArmature", "castNodeToBattleFigher",
+            "castNodeToTimeNode", "castNodeToScissorNode", "castNodeToSpine", "castNodeToAFKNode"},
+        0));
     e.push_back(cls("TQWindow",
         {"window", "setContentSize", "setTitle", "setTitle", "setTitle", "setTitleWithImage",
             "setTitleWithImage", "setFrameWithFile", "setAutoCloseOnTouchSpace", "setBackButtonVisibled",
@@ -339,9 +362,14 @@ std::vector<ExpectedEntry> build()
         {"controllerWithWindow", "luaSetSelectorOnEvent", "luaSetSelectorOnGuide", "setTag", "getTag",
             "getWindow", "bindNavigationController", "cleanup"},
         0));
-    for (auto [name, count] : {std::pair{"UpdateProcessor", 4}, {"LanguageTextParser", 4},
-             {"ChatProcessor", 13}, {"TQActionNode", 13}})
-        e.push_back(cls(name, count));
+    e.push_back(cls("UpdateProcessor", {"getResVer", "getSingleton", "purgeSingleton", "connectUpdate"}, 0));
+    e.push_back(cls("LanguageTextParser", {"getSingleton", "purgeSingleton", "valueOfKey", "valueOfKeyForUpdate"}, 0));
+    e.push_back(cls("ChatProcessor",
+        {"getSingleton", "purgeSingleton", "pushChatController", "pushChatControllerWithPrivateName", "showHintWindow",
+            "setNameData", "setUserInfoStr", "luaSetPrivateNameAndSelected", "addSysMessage",
+            "luaSetSelectedToCheckBlackList", "setCheckResult", "getUserInfoStr", "luaGetChatData"},
+        0));
+    e.push_back(cls("TQActionNode", 13));
     e.push_back(constants("MessageBoxButtonId", {{"ID_NO", 0}, {"ID_YES", 1}, {"ID_CANCEL", 2}}));
     e.push_back(constants("EnumShowMessageType", {{"EnumShowMessageType_OK", 0}, {"EnumShowMessageType_YESNO", 1},
         {"EnumShowMessageType_YESNOCANCEL", 2}}));
@@ -449,25 +477,44 @@ std::vector<ExpectedEntry> build()
             "purgeSingleton", "getTableKeyCount", "getTabelKey", "getTabelKeyS", "castTableToPayMoney",
             "castTableToRobGoods", "castTableToFate"},
         0));
-    e.push_back(cls("BattleMessageProcessor", 10));
+    e.push_back(cls("BattleMessageProcessor",
+        {"getBattleScene", "getReport", "setReport", "lookReport", "guideReport", "setCheckpoint", "finishDialogue",
+            "getPlotID", "getSingleton", "getResult"},
+        0));
     e.push_back(named(ExpectedEntry::SoundIds, "EnumSound"));
-    e.push_back(cls("AudioMgr", 19));
+    e.push_back(cls("AudioMgr",
+        {"getSingleton", "getEffectSet", "getMusicSet", "setEffectSet", "setMusicSet", "playEffect", "stopEffect",
+            "pauseEffect", "resumeEffect", "playBackgroundMusic", "stopBackgroundMusic", "pauseBackgroundMusic",
+            "resumeBackgroundMusic", "isBackgroundMusicPlaying", "setEffectsVolume", "setBackgroundMusicVolume",
+            "pauseAllEffects", "resumeAllEffects", "stopAllEffects"},
+        0));
     e.push_back(cls("TQVerbatimDisplayNode",
         {"newVerbatimDisplay", "setVerbatimText", "startVerbatim", "stopVerbatim", "luaDialogueEnd"},
         0));
     e.push_back(constants("SlideTouchPhase", {{"TouchesBegan", 0}, {"TouchesMoved", 1}, {"TouchesEnded", 2}}));
-    for (auto [name, count] : {std::pair{"TQSlideNode", 5}, {"BattleFigher", 9}, {"TQScrollTip", 9}, {"TQParticleNode", 2}})
-        e.push_back(cls(name, count));
+    e.push_back(cls("TQSlideNode", 5));
+    e.push_back(cls("BattleFigher",
+        {"create", "init", "setGroupId", "setFlipX", "setStar", "runStand", "runActions", "setSAttack",
+            "luaSetSelectorOnShowEnd"},
+        0));
+    e.push_back(cls("TQScrollTip", 9));
+    e.push_back(cls("TQParticleNode", 2));
     e.push_back(constants("BattleMode", {{"BattleModeNormal", 0}, {"BattlePk", 1}, {"BattleModeTopic", 2}, {"BattleModeTower", 3},
         {"BattleModeCompare", 4}, {"BattleModeRob", 5}, {"BattleModeMaze", 6}, {"BattleModeFamilyCopy", 7},
         {"BattleModeFamilyWar", 8}, {"BattleModeOther", 11}, {"BattleModeReport", 20}, {"BattleModeGuide", 21},
         {"BattleModeResult", 22}, {"BattleModeView", 23}}));
-    e.push_back(cls("BattleScene", 9));
+    e.push_back(cls("BattleScene",
+        {"getMode", "getSkip", "setSkip", "getLCombat", "getRCombat", "getLGuardLv", "getRGuardLv", "getLeftSex",
+            "getRightSex"},
+        0));
     e.push_back(constants("TimeType", {{"TimeType_S", 0}, {"TimeType_M_S", 1}, {"TimeType_H_M_S", 2}, {"TimeType_D_H_M_S", 3}}));
     for (auto [name, count] : {std::pair{"TQTimeNode", 6}, {"TQSecTimer", 7}, {"TQCallFuncN", 1}, {"TQDiffSpeedMap", 11},
-             {"EffectFactory", 0}, {"TQScissorNode", 1}, {"TQImageBatchNode", 1}, {"FilterWord", 5}, {"TQVideoNode", 8},
-             {"CHttpClient", 1}, {"AFKNode", 3}})
+             {"EffectFactory", 0}, {"TQScissorNode", 1}, {"TQImageBatchNode", 1}})
         e.push_back(cls(name, count));
+    e.push_back(cls("FilterWord", {"Init", "HasFilterWord", "ToLower", "RomoveSpace", "getSingleton"}, 0));
+    e.push_back(cls("TQVideoNode", 8));
+    e.push_back(cls("CHttpClient", {"get"}, 0));
+    e.push_back(cls("AFKNode", {"create", "init", "setTime"}, 0));
     for (ExpectedEntry& entry : e) {
         auto base = kScriptBases.find(entry.name);
         if (entry.kind == ExpectedEntry::Class && base != kScriptBases.end())

@@ -104,8 +104,10 @@ TEST_F(ScriptTablesTest, RecordsWalkInFileOrderAndTheirTextsAreTheirOwn)
     EXPECT_EQ(lua.text("tolua.type(a)"), "TQString");
     EXPECT_EQ(lua.text("a:getData()"), "minus one");
 
-    // The records and their texts outlive the store; the store itself and its arrays do not.
+    // The records and their texts outlive the store; the store itself, its arrays and dictionaries do not.
+    lua.run("keys = st:getDictTable(EnumStaticTable_Load_Txt) assert(keys:count() == 3)");
     lua.run("StaticTable:purgeSingleton()");
+    EXPECT_EQ(lua.error("keys:objectForKey(5)"), selfError("objectForKey"));
     EXPECT_EQ(lua.text("a:getData()"), "minus one");
     EXPECT_EQ(lua.number("row:getId()"), -1);
     EXPECT_EQ(lua.error("rows:count()"), selfError("count"));

@@ -14,6 +14,7 @@
 #include "TQLabel.h"
 #include "TQNode.h"
 #include "TempResourceRoots.h"
+#include "UpdateProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +249,19 @@ TEST_F(UpdateSceneTest, SecondDownloadInfoChangesOnlyTheFillAndTheText)
     EXPECT_EQ(scene->getUINode()->getChildrenCount(), uiChildren);
     EXPECT_FLOAT_EQ(fill->getContentSize().width, frame->getContentSize().width);
     EXPECT_STREQ(static_cast<TQLabel*>(label)->getText(), "2 of 3");
+}
+
+TEST_F(UpdateSceneTest, TheUpdateProcessorGoesWithItsScene)
+{
+    writeArt(roots);
+    HeadlessDirector stage;
+    auto* scene = new UpdateScene();
+    ASSERT_TRUE(scene->init());
+    ASSERT_NE(UpdateProcessor::getSingleton(), nullptr);
+    EXPECT_NE(dynamic_cast<UpdateProgressView*>(static_cast<TQEngine::TQBaseScene*>(scene)), nullptr)
+        << "the script loader shows its progress on the update scene";
+    scene->release();
+    EXPECT_EQ(UpdateProcessor::_singleton, nullptr);
 }
 
 TEST_F(UpdateSceneTest, ResourceProgressClampsTheStepAndDrawsNoBarForNoFiles)

@@ -2,6 +2,7 @@
 // message box; and the runtime-class records every widget class answers, with their kind tests.
 #include "TQTypeCast.h"
 
+#include "AFKNode.h"
 #include "BattleFigher.h"
 #include "EngineLog.h"
 #include "HeadlessDirector.h"
@@ -230,10 +231,8 @@ const NodeClass kNodeClasses[] = {
     {"TQTextAtlas", bareNode<TQTextAtlas>},
     {"TQVerbatimDisplayNode", bareNode<TQVerbatimDisplayNode>},
     {"QteWnd", bareNode<QteWnd>},
+    {"AFKNode", bareNode<AFKNode>},
 };
-
-// The declared classes this library does not hold: the idle-battle vignette.
-const std::set<std::string> kClassesElsewhere = {"AFKNode"};
 
 struct Cast {
     const char* name; // the target class
@@ -262,6 +261,7 @@ const Cast kCasts[] = {
     {"TQMessageBox", [](TQNode* n) -> TQNode* { return TQTypeCast::castNodeToMessageBox(n); }},
     {"TQArmature", [](TQNode* n) -> TQNode* { return TQTypeCast::castNodeToArmature(n); }},
     {"BattleFigher", [](TQNode* n) -> TQNode* { return TQTypeCast::castNodeToBattleFigher(n); }},
+    {"AFKNode", [](TQNode* n) -> TQNode* { return TQTypeCast::castNodeToAFKNode(n); }},
     {"TQTimeNode", [](TQNode* n) -> TQNode* { return TQTypeCast::castNodeToTimeNode(n); }},
     {"TQScissorNode", [](TQNode* n) -> TQNode* { return TQTypeCast::castNodeToScissorNode(n); }},
     {"TQSpine", [](TQNode* n) -> TQNode* { return TQTypeCast::castNodeToSpine(n); }},
@@ -324,7 +324,7 @@ TEST_F(WidgetClasses, EveryDeclaredClassHereHasANodeClassAndEveryRecordIsLinked)
         declared.insert(record.name);
     for (const TQRuntimeClassDeclaration& borrower : kRuntimeClassBorrowers)
         declared.insert(borrower.name);
-    std::set<std::string> tested = kClassesElsewhere;
+    std::set<std::string> tested;
     for (const NodeClass& c : kNodeClasses)
         EXPECT_TRUE(tested.insert(c.name).second) << c.name;
     EXPECT_EQ(declared, tested);
@@ -332,11 +332,8 @@ TEST_F(WidgetClasses, EveryDeclaredClassHereHasANodeClassAndEveryRecordIsLinked)
     std::set<std::string> linked;
     for (const TQRuntimeClass* record : linkedRecords())
         linked.insert(record->m_name);
-    for (const TQRuntimeClassDeclaration& record : kRuntimeClassRecords) {
-        if (!kClassesElsewhere.count(record.name)) {
-            EXPECT_TRUE(linked.count(record.name)) << record.name;
-        }
-    }
+    for (const TQRuntimeClassDeclaration& record : kRuntimeClassRecords)
+        EXPECT_TRUE(linked.count(record.name)) << record.name;
 }
 
 TEST_F(WidgetClasses, EachClassAnswersItsRecordAndIsAKindOfExactlyItsRecordsBaseLine)
@@ -390,6 +387,10 @@ std::vector<Row> castMatrix()
         // The quick-time window answers the window's record.
         {"QteWnd", "TQWindow", true, 0},
         {"QteWnd", "TQDragNode", false, 1},
+        // The vignette is a plain node: no widget's cast takes it, and it is no fighter.
+        {"AFKNode", "TQButton", false, 1},
+        {"BattleFigher", "AFKNode", false, 1},
+        {"TQImage", "AFKNode", false, 1},
     };
     rows.insert(rows.end(), std::begin(named), std::end(named));
     for (const char* overlay : {"TQActivityIndicator", "TQSlideNode"})

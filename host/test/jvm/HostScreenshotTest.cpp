@@ -1,6 +1,6 @@
-// The host's --screenshot: a valid PNG of the window's pixel size that matches the checked-in reference
-// picture of the demo (scripts/update-references.sh regenerates them). The host runs a Java VM, so these
-// run in the normal build only.
+// The host's run of the loaded library: its --screenshot, a valid PNG of the window's pixel size that matches the
+// checked-in reference picture of the launch's first logo (scripts/update-references.sh regenerates them), a
+// launch that fails, and a stay in the background. The host runs a Java VM, so these run in the normal build only.
 #include "Image.h"
 #include "ReferencePicture.h"
 #include "TempDir.h"
@@ -9,14 +9,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-// Runs the host; answers its exit status.
-int runHost(const std::string& arguments)
+// Runs the host on a store of its own in the folder; answers its exit status.
+int runHost(const TempDir& dir, const std::string& arguments)
 {
-    std::string command = std::string(QEL_HOST_BINARY) + " " + arguments + " > /dev/null 2>&1";
+    std::string command = std::string(QEL_HOST_BINARY) + " --store " + dir.file("store") + " " + arguments +
+                          " > /dev/null 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -30,7 +33,7 @@ std::string referencePath(const std::string& name)
 bool screenshot(const TempDir& dir, const std::string& size, const std::string& scale, Image& image)
 {
     const std::string file = dir.file("shot-" + size + ".png");
-    if (runHost("--frames 3 --size " + size + " --content-scale " + scale + " --screenshot " + file) != 0)
+    if (runHost(dir, "--frames 3 --size " + size + " --content-scale " + scale + " --screenshot " + file) != 0)
         return false;
     const std::string bytes = readWholeFile(file);
     return image.initWithImageData(bytes.data(), bytes.size(), Image::FormatPng);
@@ -72,15 +75,15 @@ TEST(HostScreenshot, APictureWithAPartMissingOrMovedDoesNotMatch)
         change(copy);
         return ReferencePicture::difference(copy, reference, {});
     };
-    // The Persian line under the rule, painted over with the panel's colour.
-    const std::string withoutTheText = doctored([](Image& image) {
-        const uint8_t* panel = image.pixelAt(340, 300);
-        const uint8_t colour[4] = {panel[0], panel[1], panel[2], panel[3]};
-        for (int row = 285; row < 318; ++row)
-            for (int x = 345; x < 455; ++x)
+    // A piece of the logo's ring, painted over with the colour inside it.
+    const std::string withoutAPiece = doctored([](Image& image) {
+        const uint8_t* inside = image.pixelAt(400, 225);
+        const uint8_t colour[4] = {inside[0], inside[1], inside[2], inside[3]};
+        for (int row = 200; row < 250; ++row)
+            for (int x = 130; x < 200; ++x)
                 std::copy(colour, colour + 4, image.pixelAt(x, row));
     });
-    EXPECT_NE(withoutTheText, "");
+    EXPECT_NE(withoutAPiece, "");
     // The whole picture two pixels to the right.
     const std::string moved = doctored([](Image& image) {
         for (int row = 0; row < image.getHeight(); ++row)
@@ -95,5 +98,37 @@ TEST(HostScreenshot, APictureWithAPartMissingOrMovedDoesNotMatch)
 TEST(HostScreenshot, AnUnwritableFileFailsTheRun)
 {
     TempDir dir;
-    EXPECT_EQ(runHost("--frames 1 --screenshot " + dir.file("no/such/folder/shot.png")), 1);
+    EXPECT_EQ(runHost(dir, "--frames 1 --screenshot " + dir.file("no/such/folder/shot.png")), 1);
+}
+
+std::string readLog(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Without the background picture launch makes no scene: the host says so and fails.
+TEST(HostRun, ALaunchWithoutItsBackgroundPictureFailsTheRun)
+{
+    TempDir dir;
+    const std::string log = dir.file("host.log");
+    EXPECT_EQ(runHost(dir, "--frames 5 --resources " + dir.file("empty") + " --log " + log), 1);
+    const std::string text = readLog(log);
+    EXPECT_NE(text.find("host: the application did not launch: no scene runs"), std::string::npos) << text;
+    EXPECT_EQ(text.find("app_start"), std::string::npos) << text;
+}
+
+// Away from frame 3 for a fifth of a second: the two frames before it are all that were drawn until the return,
+// and the run then draws the rest.
+TEST(HostRun, InTheBackgroundNoFrameIsDrawn)
+{
+    TempDir dir;
+    const std::string log = dir.file("host.log");
+    ASSERT_EQ(runHost(dir, "--frames 6 --background 3:0.2 --log " + log), 0);
+    const std::string text = readLog(log);
+    EXPECT_NE(text.find("host: background before frame 3, 2 frames drawn\nhost: foreground after 0.2 s, 2 frames drawn"),
+        std::string::npos)
+        << text;
 }

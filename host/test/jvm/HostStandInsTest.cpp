@@ -62,7 +62,7 @@ protected:
     bool answerWith(std::vector<const char*> args)
     {
         args.insert(args.begin(), "qelhost");
-        return options.parse(static_cast<int>(args.size()), args.data()) && HostStandIns::answer(options);
+        return options.parse(static_cast<int>(args.size()), args.data()) && standIns.answer(options);
     }
 
     static std::string channel()
@@ -79,6 +79,8 @@ protected:
     }
 
     HostOptions options;
+    std::vector<std::string> logged;
+    HostStandIns standIns {TestJvm::env(), [this](const std::string& line) { logged.push_back(line); }};
 };
 
 TEST_F(HostStandInsTest, WithoutFlagsTheChannelIsEmptyTheVersionCodeOneAndNoLoginIsAnswered)
@@ -105,8 +107,6 @@ TEST_F(HostStandInsTest, TheFlagsSetTheChannelTheVersionCodeAndTheLoginTheStoreA
 TEST_F(HostStandInsTest, EveryCallIsLoggedOnceAndTheLoginAndPaymentArgumentsAreWithheld)
 {
     ASSERT_TRUE(answerWith({"--store-login", "hero:secret-password"}));
-    HostStandIns standIns;
-    EngineLog::clearRecent();
     JavaBridge::callStaticVoidMethod(kPlatform, "platformAnalytics",
         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", "app_start", "a", nullptr);
     login();
@@ -116,10 +116,6 @@ TEST_F(HostStandInsTest, EveryCallIsLoggedOnceAndTheLoginAndPaymentArgumentsAreW
     standIns.logNewCalls();
     standIns.logNewCalls();
 
-    std::vector<std::string> logged;
-    for (const std::string& line : EngineLog::recentLines())
-        if (line.rfind("host: Java call ", 0) == 0)
-            logged.push_back(line);
     EXPECT_EQ(logged, (std::vector<std::string>{
         "host: Java call com/qel/platform/PlatformManager.platformAnalytics"
         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V (\"app_start\", \"a\", null)",
@@ -129,7 +125,7 @@ TEST_F(HostStandInsTest, EveryCallIsLoggedOnceAndTheLoginAndPaymentArgumentsAreW
         "host: Java call com/qel/util/DeviceManager.getVersionCode()I ()",
     }));
     callbacksOnceThereAre(2);
-    for (const std::string& line : EngineLog::recentLines())
+    for (const std::string& line : logged)
         EXPECT_EQ(line.find("secret"), std::string::npos) << line;
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "LuaSnippet.h"
 #include "TQDataTransStream.h"
 #include "TQDataTransThread.h"
+#include "TQMessageCenter.h"
 #include "ToluaRuntime.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,16 @@ protected:
     {
         tolua_pushobject(engine.luaState(), object, type);
         lua_setglobal(engine.luaState(), name);
+    }
+
+    // The scripts' global "link", connected to the peer, which has accepted it; the caller releases it.
+    void connectLink(LoopbackPeer& peer, TQDataTransThread*& link)
+    {
+        ASSERT_NE(peer.port(), 0) << "the loopback peer did not start";
+        link = new TQDataTransThread();
+        give("link", link, "TQDataTransThread");
+        ASSERT_EQ(lua.text("link:connect('127.0.0.1', " + std::to_string(peer.port()) + ")"), "true");
+        ASSERT_EQ(peer.nextLine(), "accepted");
     }
 
     static std::string hex(const std::vector<unsigned char>& bytes) { return LoopbackPeer::hex(bytes); }
@@ -134,4 +145,114 @@ TEST_F(ConnectionBindingTest, ScriptTalksToTheServer)
     lua.run("link:stop()");
     EXPECT_EQ(lua.text("link:isRunning()"), "false");
     link->release();
+}
+
+namespace {
+// Keeps the last message the center delivered for its command.
+class Receiver : public EngineObject {
+public:
+    ~Receiver() override
+    {
+        if (last)
+            last->release();
+    }
+    void onMessage(EngineObject* message)
+    {
+        last = static_cast<TQDataTransStream*>(message);
+        last->retain();
+    }
+    TQDataTransStream* last = nullptr;
+};
+
+// Bytes counting up from 0 and wrapping, so zero bytes stand inside and the order shows.
+std::string countingBytes(size_t size)
+{
+    std::string bytes;
+    for (size_t i = 0; i < size; ++i)
+        bytes.push_back(static_cast<char>(i & 0xFF));
+    return bytes;
+}
+
+std::string luaQuoted(const std::string& bytes)
+{
+    std::string text = "'";
+    for (unsigned char byte : bytes)
+        text += "\\" + std::to_string(byte);
+    return text + "'";
+}
+} // namespace
+
+TEST_F(ConnectionBindingTest, DataFieldsTravelWholeBothWays)
+{
+    const std::string data = countingBytes(300);
+    lua.run("data = " + luaQuoted(data));
+
+    LoopbackPeer peer(QEL_SOURCE_DIR);
+    TQDataTransThread* link = nullptr;
+    connectLink(peer, link);
+    if (HasFatalFailure())
+        return;
+    lua.run("local m = TQDataTransStream(1004) assert(m:writeData(data)) m:writeString('a\\0b') link:transData(m)");
+    // Length 311 (its own two bytes counted), command 1004, the field's count 300 and its bytes, then the
+    // text's count 3 and its bytes.
+    const std::string sent = std::string("\x37\x01\xec\x03\x2c\x01", 6) + data + std::string("\x03\x00" "a\0b", 5);
+    const std::vector<unsigned char> frame(sent.begin(), sent.end());
+    EXPECT_EQ(peer.nextLine(), "frame " + hex(frame));
+    lua.run("link:stop()");
+    link->release();
+
+    // The same command and body received read back whole, and a field that is not all there reads nil.
+    auto* receiver = new Receiver();
+    TQMessageCenter::shared()->registCommand(1004, receiver, &Receiver::onMessage);
+    TQMessageCenter::shared()->postFrame(std::vector<unsigned char>(frame.begin() + 2, frame.end()));
+    TQMessageCenter::shared()->deliverPending();
+    ASSERT_NE(receiver->last, nullptr);
+    give("received", receiver->last, "TQDataTransStream");
+    EXPECT_EQ(lua.text("received:readData() == data"), "true");
+    EXPECT_EQ(lua.text("received:readString() == 'a\\0b'"), "true");
+    EXPECT_EQ(lua.text("received:readData()"), "nil");
+    lua.run("cut = TQDataTransStream(1) cut:writeUInt16(5) cut:writeUInt8(1)");
+    EXPECT_EQ(lua.text("cut:readData()"), "nil");
+    TQMessageCenter::shared()->unregistCommandForTarget(receiver);
+    receiver->release();
+}
+
+TEST_F(ConnectionBindingTest, RawBytesOfAStoredRecordReadLikeAReceivedMessage)
+{
+    // A stored record: the command 2001, a data field with a zero byte and an int.
+    lua.run("s = TQDataTransStream() s:write('\\209\\7' .. '\\2\\0' .. 'x\\0' .. '\\4\\3\\2\\1')");
+    EXPECT_EQ(lua.number("s:getCommand()"), 2001);
+    EXPECT_EQ(lua.number("s:readUInt16()"), 2001);
+    EXPECT_EQ(lua.text("s:readData() == 'x\\0'"), "true");
+    EXPECT_EQ(lua.number("s:readInt()"), 0x01020304);
+
+    // More raw bytes than one write may hold are refused and append nothing.
+    lua.run("big = TQDataTransStream(1)");
+    EXPECT_EQ(lua.error("big:write(string.rep('a', 65536))"),
+              "snippet:1: error in function 'write'.\n"
+              "     argument #2 is 'string'; 'string of at most 65535 bytes' expected.\n");
+    EXPECT_EQ(lua.number("big.m_length"), 0);
+    lua.run("big:write(string.rep('a', 65535))");
+    EXPECT_EQ(lua.number("big:getRemainSize()"), 65535);
+    EXPECT_EQ(lua.error("big:write({})"),
+              "snippet:1: error in function 'write'.\n     argument #2 is 'table'; 'string' expected.\n");
+}
+
+TEST_F(ConnectionBindingTest, AnOverlongDataFieldMarksTheMessageSoItIsNeverSent)
+{
+    LoopbackPeer peer(QEL_SOURCE_DIR);
+    TQDataTransThread* link = nullptr;
+    connectLink(peer, link);
+    if (HasFatalFailure())
+        return;
+    lua.run("long = TQDataTransStream(1004) ok = long:writeData(string.rep('\\0', 65536))");
+    EXPECT_EQ(lua.text("ok"), "false");
+    EXPECT_EQ(lua.text("long:writeFailed()"), "true");
+    lua.run("link:transData(long)");
+    // The next message goes out, so the refused one never reached the peer.
+    lua.run("local m = TQDataTransStream(1005) m:writeUInt8(1) link:transData(m)");
+    EXPECT_EQ(peer.nextLine(), "frame 0500ed0301");
+    lua.run("link:stop()");
+    link->release();
+    EXPECT_EQ(lua.error("TQDataTransStream.readData(nil)"), "snippet:1: invalid 'self' in function 'readData'");
 }

@@ -37,7 +37,8 @@ void writeTableSet(const TempResourceRoots& roots, const std::map<unsigned int, 
     }
 }
 
-void putTableRecord(unsigned int table, const std::vector<std::string>& cells)
+namespace {
+void storeRecord(unsigned int table, const std::vector<std::string>& cells, bool listed)
 {
     ObjectArray<TQString>* strings = ObjectArray<TQString>::create();
     for (const std::string& cell : cells)
@@ -47,5 +48,12 @@ void putTableRecord(unsigned int table, const std::vector<std::string>& cells)
     int key = 0;
     record->keyOfDictionary(key);
     StaticTable::getSingleton()->setDictTable(table)->setObject(record, key);
+    if (listed)
+        StaticTable::getSingleton()->setArrTable(table)->addObject(record);
     record->release();
 }
+} // namespace
+
+void putTableRecord(unsigned int table, const std::vector<std::string>& cells) { storeRecord(table, cells, false); }
+
+void appendTableRecord(unsigned int table, const std::vector<std::string>& cells) { storeRecord(table, cells, true); }

@@ -20,3 +20,5 @@ void writeTableSet(const TempResourceRoots& roots, const std::map<unsigned int, 
 // Puts one record of the table, read from the cells (cell 0 first), straight into the store under its key, as a
 // loaded file would: for tests that need a few records and no files.
 void putTableRecord(unsigned int table, const std::vector<std::string>& cells);
+// The same, the record also listed after the table's earlier ones, for readers that walk a table in file order.
+void appendTableRecord(unsigned int table, const std::vector<std::string>& cells);

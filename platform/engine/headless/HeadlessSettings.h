@@ -1,0 +1,10 @@
+// The settings of the game's upper layers a host program gives the loaded copy before the first nativeInit, beside
+// the headless engine's C interface (HeadlessHost.h) and found the same way, with dlsym.
+#pragma once
+
+extern "C" {
+// The certificates that verify the update server (a PEM file); null or "" keeps the system's.
+void qel_headless_set_ca_bundle(const char* path);
+// The expansion file the first start unpacks; null or "" for none.
+void qel_headless_set_expansion_file(const char* path);
+}
