@@ -3,7 +3,12 @@
 #include "UpdateRoadFixture.h"
 
 #include "DecimalCommaLocale.h"
+#include "DeflatableText.h"
+#include "KillTestRunner.h"
+#include "TempDir.h"
 #include "UpdateCheckpoint.h"
+#include "UpdateServer.h"
+#include "WaitUntil.h"
 
 #include <clocale>
 #include <filesystem>
@@ -606,5 +611,53 @@ TEST_F(UpdateRoadTest, TheRoadsCheckpointsAreReachedWhereAFaultTestStopsIt)
     UpdateCheckpoint::setHandler(nullptr);
     EXPECT_EQ(reached, (std::vector<std::string>{UpdateCheckpoint::kExtractionHalf, UpdateCheckpoint::kArchivePiece,
                                                  UpdateCheckpoint::kUnpackHalf}));
+}
+} // namespace
+
+namespace {
+// A real download from the loopback server and a real unpack, both running when the processor is let go.
+TEST_F(UpdateRoadTest, AProcessorLetGoWhileARealDownloadAndUnpackRunHearsNothing)
+{
+    CHttpClient::purgeSingleton();
+    UpdateProcessor::setExtractorFactory(nullptr);
+    TempDir content;
+    for (int i = 0; i < 8; ++i)
+        content.write("common/file" + std::to_string(i) + ".txt", deflatableText(1 << 20, static_cast<uint32_t>(i)));
+    KillTestRunner::Options zip;
+    zip.arguments = {"-q", "-r", roots.downloadDir() + "big.zip", "."};
+    zip.workingDirectory = content.path();
+    ASSERT_TRUE(KillTestRunner::run("zip", zip).exitedWith(0));
+    UpdateServer::Options serving;
+    serving.root = content.path();
+    UpdateServer server(QEL_SOURCE_DIR, serving);
+    ASSERT_NE(server.port(), 0);
+
+    const std::string dripUrl = server.url("/_/drip?chunks=40&size=4096&gap=25");
+    const std::string dripFile = roots.downloadDir() + dripUrl.substr(dripUrl.rfind('/') + 1);
+    processor()->mobileUpdateRes(TQString(dripUrl.c_str()));
+    processor()->unZip("big.zip");
+    const auto shownKind = [&](const char* kind) {
+        for (const std::string& line : scene->shown)
+            if (line.rfind(kind, 0) == 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        director.step();
+        return shownKind("download ") && shownKind("unzip ");
+    })) << "the download and the unpack under way";
+
+    UpdateProcessor::purgeSingleton();
+    const std::size_t shown = scene->shown.size();
+    // Both run to their ends, each told to no one.
+    ASSERT_TRUE(waitUntil([&] {
+        director.step();
+        return TQFile::isFileExists(dripFile.c_str()) &&
+               TQFile::isFileExists((roots.downloadDir() + "common/file7.txt").c_str());
+    })) << "the download's and the unpack's ends";
+    director.step(30);
+    EXPECT_EQ(CHttpClient::getSingleton()->m_delegate, nullptr);
+    EXPECT_EQ(scene->shown.size(), shown);
+    EXPECT_EQ(UpdateProcessor::_singleton, nullptr);
 }
 } // namespace
