@@ -345,21 +345,31 @@ TEST_F(UpdateRoadTest, TheRecordMovesWithEachArchiveAndEachArchiveGoesAfterItsUn
 
 TEST_F(UpdateRoadTest, AnArchiveNamedLikeThePackedResourcesIsStillADownloadedArchive)
 {
-    for (const char* name : {"common.zip", "x.obb", "dir.obb.zip"}) {
-        SCOPED_TRACE(name);
+    const struct {
+        const char* name;
+        // A folder of the download directory made the download directory.
+        const char* folder;
+    } cases[] = {
+        {"common.zip", ""}, {"x.obb", ""}, {"dir.obb.zip", ""}, {"r2.zip", "common.zip.d/"}, {"r2.zip", "app.obb/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + c.name);
         TempResourceRoots fresh;
         fresh.writeResource("common/config/load_cfg.ini", "");
         fresh.writeResource("common/version.txt", "1\n");
+        fresh.writeDownload(std::string(c.folder) + "qel_android.xml", plist({{"2", std::string("http://h/") + c.name}}));
+        TQPath::getSingleton()->setDownloadPath((fresh.downloadDir() + c.folder).c_str());
         client->requests.clear();
         EngineLog::clearRecent();
-        const std::string url = std::string("http://h/") + name;
-        fresh.writeDownload("qel_android.xml", plist({{"2", url}}));
+        const std::string url = std::string("http://h/") + c.name;
         processor()->onHttpGetCompleted(kListUrl);
-        fresh.writeDownload(name, "archive");
+        ASSERT_EQ(client->requests.size(), 1u);
+        EXPECT_EQ(client->requests[0].destination, downloadDir() + c.name);
+        fresh.writeDownload(std::string(c.folder) + c.name, "archive");
         processor()->onHttpGetCompleted(url.c_str());
-        processor()->onZipUncompressCompleted(RecordingExtractor::last(), (fresh.downloadDir() + name).c_str());
-        EXPECT_EQ(unZipInfo(), std::string(name) + " 1");
-        EXPECT_FALSE(TQFile::isFileExists((fresh.downloadDir() + name).c_str()));
+        processor()->onZipUncompressCompleted(RecordingExtractor::last(), (downloadDir() + c.name).c_str());
+        EXPECT_EQ(unZipInfo(), std::string(c.name) + " 1");
+        EXPECT_FALSE(downloaded(c.name));
         EXPECT_EQ(client->requests.size(), 1u) << "no second request for the list";
         EXPECT_TRUE(started());
         UpdateProcessor::purgeSingleton();
