@@ -21,7 +21,6 @@ namespace {
 struct Census {
     std::vector<std::string> typeNames;
     std::vector<std::string> declarations;
-    int classes = 0;
     bool typeNamesFirst = true;
     bool classTypeNamesAreScriptNames = true;
     bool globalTableHasVariables = false;
@@ -69,10 +68,8 @@ Census censusOf(const std::vector<Registration>& calls)
             ++depth;
             break;
         case Registration::EndModule:
-            if (depth-- == 2) {
+            if (depth-- == 2)
                 census.declarations.push_back(ScriptBoundTable::describeClass(className, base, functions, variables, collector));
-                ++census.classes;
-            }
             break;
         case Registration::Function:
             if (depth == 2)
