@@ -38,7 +38,7 @@ const Point kBodyMiddle(0.5f, 0.675f);
 // the test quick in the sanitizer and emulated builds.
 constexpr float kContentScale = 1;
 
-// The battle's script entry points, in the order they are reached.
+// The script entry points of a battle's course, its end and a guide battle that cannot be played.
 const char* const kBattleGlobals[] = {"onBeginBattle",          "onEnterBattle", "InterludeCtrl_close",
                                       "PlotDialogueCtrl_BattleStart", "PlotDialogueCtrl_showWnd",
                                       "MainScene_preloadAsync", "MainScene_loadScene", "onBattleEnd",
@@ -58,7 +58,7 @@ struct DemoGuideBattleTest : ::testing::Test {
     }
 
     static BattleMessageProcessor* processor() { return BattleMessageProcessor::getSingleton(); }
-    // The battle's script calls among the recorded ones, with a plot dialogue's id.
+    // The battle's script calls among the recorded ones, in their order.
     std::vector<std::string> battleCalls() const
     {
         std::vector<std::string> calls;
