@@ -6,7 +6,7 @@ of the figure demo (the walking skeleton, the knight armature's sheet, the video
 badge and the radio button's pictures, the busy spinner's frame animation, the map demo's walker in two layers, and
 the dialogue pictures (the message box's panel, buttons and titles, the guide's marker, pointer and portrait, and
 the speech-bubble frame), and the update scene's three logos, its loading background and its two progress bars with
-the tip."""
+the tip, and the battle's art (battle_art.py)."""
 import math
 import plistlib
 import sys
@@ -14,6 +14,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
 from png_writer import write_png  # noqa: E402
+from battle_art import write_battle_art  # noqa: E402
 
 RES = Path(__file__).resolve().parent.parent / "res"
 
@@ -596,3 +597,4 @@ if __name__ == "__main__":
     map_role()
     write_dialog_art()
     write_update_art()
+    write_battle_art()
