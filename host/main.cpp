@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -58,6 +59,7 @@ struct Library {
     decltype(&qel_headless_set_log_sink) setLogSink = nullptr;
     decltype(&qel_headless_set_ca_bundle) setCaBundle = nullptr;
     decltype(&qel_headless_set_expansion_file) setExpansionFile = nullptr;
+    decltype(&qel_headless_set_kill_point) setKillPoint = nullptr;
     decltype(&qel_headless_step) step = nullptr;
     decltype(&qel_headless_is_animating) isAnimating = nullptr;
     decltype(&qel_headless_frame_count) frameCount = nullptr;
@@ -89,6 +91,7 @@ struct Library {
         all = find(handle, "qel_headless_set_log_sink", setLogSink) && all;
         all = find(handle, "qel_headless_set_ca_bundle", setCaBundle) && all;
         all = find(handle, "qel_headless_set_expansion_file", setExpansionFile) && all;
+        all = find(handle, "qel_headless_set_kill_point", setKillPoint) && all;
         all = find(handle, "qel_headless_step", step) && all;
         all = find(handle, "qel_headless_is_animating", isAnimating) && all;
         all = find(handle, "qel_headless_frame_count", frameCount) && all;
@@ -153,9 +156,9 @@ void deliver(const Library& library, const HostOptions::InputStep& step)
     }
 }
 
-// The folders, the log and the settings of the flags, before the first nativeInit. The resource folder defaults
-// to the built demo resources; the store and download folders default to the per-user data folder, outside the
-// source tree.
+// The folders, the log, the settings of the flags and the test-only kill point, before the first nativeInit. The
+// resource folder defaults to the built demo resources; the store and download folders default to the per-user data
+// folder, outside the source tree.
 void configure(const Library& library, const HostOptions& options)
 {
     library.setLogSink(&libraryLine, nullptr);
@@ -165,6 +168,9 @@ void configure(const Library& library, const HostOptions& options)
     library.setContentScale(options.contentScale());
     library.setCaBundle(options.caBundle().c_str());
     library.setExpansionFile(options.obb().c_str());
+    // A fault test names the point of the update road where the process kills itself, in the kill-test
+    // runner's variable; nothing else sets it.
+    library.setKillPoint(std::getenv("QEL_KILL_POINT"));
     writeLine("host: resources " + resources + ", store " + (options.store().empty() ? "(default)" : options.store()));
 }
 
@@ -185,6 +191,9 @@ void stayInBackground(const Library& library, const HostOptions& options)
 
 int main(int argc, char** argv)
 {
+    // Line by line also into a pipe (the scripts print to standard output), so whoever watches the run sees each
+    // line when it is written.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     HostOptions options;
     if (!options.parse(argc, argv)) {
         std::fprintf(stderr, "%s\n%s\n", options.error().c_str(), HostOptions::usage(argv[0]).c_str());
