@@ -46,7 +46,8 @@ const char* const kNoList = "update: the version list could not be downloaded fr
 const char* const kNotDownloaded = "/update/r11.zip could not be downloaded; the game starts on the installed resources";
 const char* const kNoMatch = "/update/r11.zip does not match its digest and was deleted";
 const char* const kArchive = "GET /update/r11.zip";
-// The store's network settings' data file, which the run folder writes and the packed resources leave out.
+// The network settings' data file ("common/config/" and the MD5 of "network_config"), which the run folder
+// writes and the packed resources leave out.
 const char* const kSettingsFile = "common/config/d0faf412ba64969efae318d33b5237d2";
 
 std::string source(const std::string& relative) { return std::string(QEL_SOURCE_DIR) + "/" + relative; }
