@@ -1,7 +1,7 @@
 // The desktop host: starts a Java VM, has the activity stand-in load the built library as a phone would, calls
 // nativeInit through the renderer stand-in, and then drives that one loaded copy through its C interface: frames
-// at 1/60 s while its animation runs, the input given on the command line, a stay in the background, the
-// screenshot. It logs the calls into the Java stand-ins and prints a summary. It links none of the library's code.
+// at 1/60 s while its animation runs (with --realtime, 60 a second of wall time), the input given on the command
+// line, a stay in the background, the screenshot. It logs the calls into the Java stand-ins and prints a summary. It links none of the library's code.
 #include "HeadlessHost.h"
 #include "HeadlessSettings.h"
 #include "HostOptions.h"
@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -33,6 +34,24 @@ void writeLine(const std::string& line)
 
 void libraryLine(const char* line, void*) { writeLine(line); }
 
+// Ends each frame at its place on a schedule of 60 a second. A frame that ran late moves the schedule to now, so
+// no burst of frames follows a slow one or a stay in the background.
+class FramePacer {
+public:
+    void waitForNextFrame()
+    {
+        m_deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFrameTime));
+        const Clock::time_point now = Clock::now();
+        if (m_deadline < now)
+            m_deadline = now;
+        std::this_thread::sleep_until(m_deadline);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point m_deadline = Clock::now();
+};
+
 // The loaded copy's C interface, found by name in the library the VM loaded.
 struct Library {
     decltype(&qel_headless_set_roots) setRoots = nullptr;
@@ -40,6 +59,7 @@ struct Library {
     decltype(&qel_headless_set_log_sink) setLogSink = nullptr;
     decltype(&qel_headless_set_ca_bundle) setCaBundle = nullptr;
     decltype(&qel_headless_set_expansion_file) setExpansionFile = nullptr;
+    decltype(&qel_headless_set_kill_point) setKillPoint = nullptr;
     decltype(&qel_headless_step) step = nullptr;
     decltype(&qel_headless_is_animating) isAnimating = nullptr;
     decltype(&qel_headless_frame_count) frameCount = nullptr;
@@ -71,6 +91,7 @@ struct Library {
         all = find(handle, "qel_headless_set_log_sink", setLogSink) && all;
         all = find(handle, "qel_headless_set_ca_bundle", setCaBundle) && all;
         all = find(handle, "qel_headless_set_expansion_file", setExpansionFile) && all;
+        all = find(handle, "qel_headless_set_kill_point", setKillPoint) && all;
         all = find(handle, "qel_headless_step", step) && all;
         all = find(handle, "qel_headless_is_animating", isAnimating) && all;
         all = find(handle, "qel_headless_frame_count", frameCount) && all;
@@ -135,9 +156,9 @@ void deliver(const Library& library, const HostOptions::InputStep& step)
     }
 }
 
-// The folders, the log and the settings of the flags, before the first nativeInit. The resource folder defaults
-// to the built demo resources; the store and download folders default to the per-user data folder, outside the
-// source tree.
+// The folders, the log, the settings of the flags and the test-only kill point, before the first nativeInit. The
+// resource folder defaults to the built demo resources; the store and download folders default to the per-user data
+// folder, outside the source tree.
 void configure(const Library& library, const HostOptions& options)
 {
     library.setLogSink(&libraryLine, nullptr);
@@ -147,6 +168,9 @@ void configure(const Library& library, const HostOptions& options)
     library.setContentScale(options.contentScale());
     library.setCaBundle(options.caBundle().c_str());
     library.setExpansionFile(options.obb().c_str());
+    // A fault test names the point of the update road where the process kills itself, in the kill-test
+    // runner's variable; nothing else sets it.
+    library.setKillPoint(std::getenv("QEL_KILL_POINT"));
     writeLine("host: resources " + resources + ", store " + (options.store().empty() ? "(default)" : options.store()));
 }
 
@@ -167,6 +191,9 @@ void stayInBackground(const Library& library, const HostOptions& options)
 
 int main(int argc, char** argv)
 {
+    // Line by line also into a pipe (the scripts print to standard output), so whoever watches the run sees each
+    // line when it is written.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     HostOptions options;
     if (!options.parse(argc, argv)) {
         std::fprintf(stderr, "%s\n%s\n", options.error().c_str(), HostOptions::usage(argv[0]).c_str());
@@ -193,6 +220,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    FramePacer pacer;
     for (int frame = 1; frame <= options.frames() && library.isAnimating(); ++frame) {
         if (frame == options.backgroundFrame())
             stayInBackground(library, options);
@@ -201,6 +229,8 @@ int main(int argc, char** argv)
                 deliver(library, step);
         library.step(kFrameTime);
         standIns.logNewCalls();
+        if (options.realtime())
+            pacer.waitForNextFrame();
         // Launch made the first scene; it runs from the first frame on, or launch failed.
         if (frame == 1 && !library.hasRunningScene()) {
             writeLine("host: the application did not launch: no scene runs");

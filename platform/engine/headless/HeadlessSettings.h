@@ -7,4 +7,7 @@ extern "C" {
 void qel_headless_set_ca_bundle(const char* path);
 // The expansion file the first start unpacks; null or "" for none.
 void qel_headless_set_expansion_file(const char* path);
+// For fault tests only: the named point of the update road at which the process kills itself with SIGKILL, after
+// writing "kill point NAME" to standard error; null or "" for none.
+void qel_headless_set_kill_point(const char* name);
 }
