@@ -6,7 +6,7 @@ of the figure demo (the walking skeleton, the knight armature's sheet, the video
 badge and the radio button's pictures, the busy spinner's frame animation, the map demo's walker in two layers, and
 the dialogue pictures (the message box's panel, buttons and titles, the guide's marker, pointer and portrait, and
 the speech-bubble frame), and the update scene's three logos, its loading background and its two progress bars with
-the tip."""
+the tip; the demo game's tiles, animation frames and chat strip."""
 import math
 import plistlib
 import sys
@@ -573,6 +573,34 @@ def write_update_art():
     write_png(RES / "img" / "img7019.png", 16, 16, lambda x, y: (255, 250, 220, int(255 * disc(8, 8, 7, x, y))))
 
 
+# The demo game's screens, in flat colours a picture test can sample: the main scene's two ground tiles, the four
+# frames of its animation (group 61001, animation 1) and the chat strip's bar.
+DEMO_TILE = 48
+DEMO_TILE_COLOURS = ((230, 140, 30), (30, 170, 150))
+DEMO_FRAME = 96
+DEMO_FRAME_COLOURS = ((220, 40, 40), (40, 200, 60), (50, 80, 230), (240, 220, 40))
+
+
+def demo_tiles(x, y):
+    return DEMO_TILE_COLOURS[x // DEMO_TILE] + (255,)
+
+
+def demo_frames(x, y):
+    return DEMO_FRAME_COLOURS[x // DEMO_FRAME] + (255,)
+
+
+def write_demo_game_art():
+    write_png(RES / "img" / "demo_tiles.png", 2 * DEMO_TILE, DEMO_TILE, demo_tiles)
+    write_png(RES / "img" / "demo_strip.png", 1334, 64, lambda x, y: (15, 20, 30, 255))
+    folder = RES / "common" / "animation"
+    write_png(folder / "61001.png", len(DEMO_FRAME_COLOURS) * DEMO_FRAME, DEMO_FRAME, demo_frames)
+    frames = [{"rect": "{{%d,0},{%d,%d}}" % (i * DEMO_FRAME, DEMO_FRAME, DEMO_FRAME)}
+              for i in range(len(DEMO_FRAME_COLOURS))]
+    group = {"animations": {"1": {"picture": "61001.png", "frameDuration": 0.25, "useFrameRect": True,
+                                  "frames": frames}}}
+    (folder / "61001.plist").write_bytes(plistlib.dumps(group, fmt=plistlib.FMT_XML))
+
+
 if __name__ == "__main__":
     write_png(RES / "img" / "hero.png", 48, 48, hero)
     write_png(RES / "img" / "coin.png", 32, 32, coin)
@@ -596,3 +624,4 @@ if __name__ == "__main__":
     map_role()
     write_dialog_art()
     write_update_art()
+    write_demo_game_art()
