@@ -4,7 +4,6 @@
 -- sends is marked once the server's copy of it shows on the first page.
 
 CHAT_WINDOW_TAG = 160
-CHAT_BACKDROP_TAG = 99
 
 Chat = {pages = nil}
 
@@ -28,16 +27,12 @@ function Chat_getWnd()
     window:setAnchorPoint(Point(0.5, 0.5))
     window:setTag(CHAT_WINDOW_TAG)
 
-    local backdrop = Demo_place(TQNode:node(), {0, 0, CHAT_WINDOW[1], CHAT_WINDOW[2]})
-    backdrop:setBackgroundColor(CHAT_PANEL_COLOUR)
-    window:addChild(backdrop, -1, CHAT_BACKDROP_TAG)
-
     local panel = TQDragNode:node()
     panel:setContentSize(Size(CHAT_INPUT[3], CHAT_INPUT[4]))
     Demo_place(panel, CHAT_INPUT)
     panel:setTag(2)
     window:addChild(panel)
-    panel:addChild(chatNode("button", 5, {560, 12, 60, 56}))
+    panel:addChild(chatNode("button", 5, {620, 4, 16, 56}))
     panel:addChild(chatNode("node", 6))
     panel:addChild(chatNode("edit", 8, CHAT_MESSAGE_EDIT))
     for tag = 9, 12 do
@@ -47,9 +42,9 @@ function Chat_getWnd()
     panel:addChild(chatNode("edit", 14))
 
     local pages = TQMultiPage:pageWithType(EnumMultiPageTypeLarge)
-    pages:setContentSize(Size(CHAT_WINDOW[1] - 40, CHAT_WINDOW[2] - 160))
+    pages:setContentSize(Size(CHAT_PAGES[3], CHAT_PAGES[4]))
     pages:setAnchorPoint(Point(0, 0))
-    pages:setPosition(20, 150)
+    pages:setPosition(CHAT_PAGES[1], CHAT_PAGES[2])
     pages:setTag(4)
     window:addChild(pages)
     Chat.pages = pages
@@ -57,7 +52,7 @@ function Chat_getWnd()
     local send = chatNode("button", 7, CHAT_SEND_BUTTON)
     send:setTitle(Demo_text("demo_chat_send"), DEMO_FONT, 26)
     window:addChild(send)
-    local close = chatNode("button", 15, {20, 90, 120, 56})
+    local close = chatNode("button", 15, CHAT_CLOSE_BUTTON)
     close:setTitle(Demo_text("demo_chat_close"), DEMO_FONT, 26)
     window:addChild(close)
     for tag = 16, 18 do

@@ -19,7 +19,8 @@ function MainScene_itemList()
     list:setBackgroundColor(Color4B(20, 35, 60, 255))
     local tables = StaticTable:getSingleton()
     local count = tables:getTableKeyCount(EnumStaticTable_ItemTemplate)
-    for n = 0, math.min(count, MAIN_ITEM_COUNT) - 1 do
+    -- The store numbers its keys from 1.
+    for n = 1, math.min(count, MAIN_ITEM_COUNT) do
         local key = tables:getTabelKey(n, EnumStaticTable_ItemTemplate)
         local record = tolua.cast(tables:getTableBasic(key, EnumStaticTable_ItemTemplate), "TableItemTemplate")
         if record then
@@ -34,8 +35,8 @@ function MainScene_texts()
     local text = TQText:textWithWidthFont(MAIN_TEXT[3], DEMO_FONT, 30)
     text:setAnchorPoint(Point(0, 0))
     text:setPosition(MAIN_TEXT[1], MAIN_TEXT[2])
-    text:addNormalText(Demo_text("demo_main_latin") .. "\n", WHITE)
     text:addNormalText(Demo_text("demo_main_persian"), Color4B(255, 230, 120, 255))
+    text:addNormalText("\n" .. Demo_text("demo_main_latin"), WHITE)
     return text
 end
 

@@ -21,7 +21,6 @@ WHITE = Color4B(255, 255, 255, 255)
 -- Flat colours a picture test can find again.
 LOGIN_PANEL_COLOUR = Color4B(90, 40, 140, 255)
 MAIN_BACKDROP_COLOUR = Color4B(30, 60, 100, 255)
-CHAT_PANEL_COLOUR = Color4B(60, 60, 70, 255)
 BUTTON_COLOUR = Color4B(200, 130, 40, 255)
 EDIT_COLOUR = Color4B(235, 235, 235, 255)
 
@@ -37,9 +36,12 @@ MAIN_TILES = {450, 150, 288, 144}
 MAIN_ANIMATION = {900, 150, 96, 96}
 MAIN_STRIP = {0, 0, 1334, 64}
 CHAT_WINDOW = {640, 720}
-CHAT_INPUT = {0, 0, 640, 80}
-CHAT_MESSAGE_EDIT = {20, 12, 460, 56}   -- in the input panel
-CHAT_SEND_BUTTON = {500, 90, 120, 56}   -- in the window
+CHAT_INPUT = {0, 64, 640, 64}
+CHAT_MESSAGE_EDIT = {20, 4, 460, 56}    -- in the input panel
+CHAT_SEND_BUTTON = {490, 68, 120, 56}   -- in the window
+CHAT_CLOSE_BUTTON = {360, 68, 120, 56}  -- in the window
+-- The window's lower edge is 15 points above the window's, under the strip; its pages start above the input.
+CHAT_PAGES = {20, 140, 600, 570}
 
 function Demo_place(node, place)
     node:setAnchorPoint(Point(0, 0))
@@ -56,6 +58,8 @@ function Demo_button(title, place, handler)
     Demo_place(button, place)
     button:setBackgroundColor(BUTTON_COLOUR)
     button:setTitle(title, DEMO_FONT, 28)
+    -- The title sizes the button; the place gives it back its own.
+    button:setContentSize(Size(place[3], place[4]))
     button:luaSetSelectorOnClicked(handler)
     return button
 end
