@@ -126,3 +126,7 @@ end
 
 function MainScene_setOpenChat()
 end
+
+-- The last window went; the demo has no guide to go on with.
+function GuideCtrl_onCallbackMain()
+end

@@ -37,7 +37,7 @@ MAIN_ANIMATION = {900, 150, 96, 96}
 MAIN_STRIP = {0, 0, 1334, 64}
 CHAT_WINDOW = {640, 720}
 CHAT_INPUT = {0, 64, 640, 64}
-CHAT_MESSAGE_EDIT = {20, 4, 460, 56}    -- in the input panel
+CHAT_MESSAGE_EDIT = {20, 4, 320, 56}    -- in the input panel
 CHAT_SEND_BUTTON = {490, 68, 120, 56}   -- in the window
 CHAT_CLOSE_BUTTON = {360, 68, 120, 56}  -- in the window
 -- The window's lower edge is 15 points above the window's, under the strip; its pages start above the input.
