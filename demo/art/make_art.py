@@ -573,8 +573,9 @@ def write_update_art():
     write_png(RES / "img" / "img7019.png", 16, 16, lambda x, y: (255, 250, 220, int(255 * disc(8, 8, 7, x, y))))
 
 
-# The demo game's screens, in flat colours a picture test can sample: the main scene's two ground tiles, the four
-# frames of its animation (group 61001, animation 1) and the chat strip's bar.
+# The demo game's screens, in flat colours a picture test can sample: the login window's panel (a nine-patch, flat
+# inside a light rim), the main scene's two ground tiles, the four frames of its animation (group 61001,
+# animation 1) and the chat strip's bar.
 DEMO_TILE = 48
 DEMO_TILE_COLOURS = ((230, 140, 30), (30, 170, 150))
 DEMO_FRAME = 96
@@ -589,7 +590,14 @@ def demo_frames(x, y):
     return DEMO_FRAME_COLOURS[x // DEMO_FRAME] + (255,)
 
 
+def demo_login_frame(x, y):
+    return (230, 210, 250, 255) if min(x, y, 23 - x, 23 - y) < 4 else (90, 40, 140, 255)
+
+
 def write_demo_game_art():
+    write_png(RES / "img" / "demo_login_frame.png", 24, 24, demo_login_frame)
+    (RES / "img" / "demo_login_frame.txt").write_text(
+        "# img/demo_login_frame.png: the demo's login window\nleft = 8\nright = 8\ntop = 8\nbottom = 8\n")
     write_png(RES / "img" / "demo_tiles.png", 2 * DEMO_TILE, DEMO_TILE, demo_tiles)
     write_png(RES / "img" / "demo_strip.png", 1334, 64, lambda x, y: (15, 20, 30, 255))
     folder = RES / "common" / "animation"

@@ -23,7 +23,9 @@ With --scenario FILE --report TOOL it also answers the client by itself. The fil
 back in order each time such a message arrives. MESSAGE is one message line of the report tool's text form (the
 command, then typed fields); a "when" matches a received frame whose command and body begin with its bytes, so
 it may give only the command or the first fields. The first "when" that matches answers. "#" starts a comment
-outside a quoted text, as in the report tool's text. Each line is turned into bytes by `TOOL body`.
+outside a quoted text, as in the report tool's text. Each line is turned into bytes by `TOOL body`; a reply line
+"close" closes the client socket instead, after the replies before it (reported as "answered N", then
+"closed").
 """
 import os
 import subprocess
@@ -98,7 +100,7 @@ def without_comment(line):
 
 def read_scenario(path, tool):
     """The scenario's rules in file order: (the bytes a received frame begins with after its length, the frames
-    sent back)."""
+    sent back, None where the client is closed)."""
     rules = []
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
@@ -110,6 +112,8 @@ def read_scenario(path, tool):
                 rules.append((message_bytes(tool, rest), []))
             elif not rules:
                 raise SystemExit("loopback_peer: %s:%d: a reply before the first \"when\"" % (path, number))
+            elif line == "close":
+                rules[-1][1].append(None)
             else:
                 body = message_bytes(tool, line)
                 rules[-1][1].append(struct.pack("<H", len(body) + 2) + body)
@@ -124,23 +128,38 @@ def answer(rules, frame):
     return []
 
 
-def cut_frames(buffer, decode, respond=None):
-    """Reports every complete frame at the front of buffer, handing each to respond; answers the bytes left."""
+def cut_frames(buffer, decode):
+    """Reports every complete frame at the front of buffer; answers those frames and the bytes left."""
+    frames = []
     while len(buffer) >= 2:
         length = buffer[0] | (buffer[1] << 8)
         if length < 2:
             report("junk " + buffer.hex())
-            return b""
+            return frames, b""
         if len(buffer) < length:
             break
         frame = buffer[:length]
         report("frame " + frame.hex())
         if decode and length >= 4 and struct.unpack_from("<H", frame, 2)[0] == TALK:
             report(decode_talk(frame))
-        if respond:
-            respond(frame)
+        frames.append(frame)
         buffer = buffer[length:]
-    return buffer
+    return frames, buffer
+
+
+def respond(client, rules, frames):
+    """Sends what the scenario answers to each frame; False once a reply closed the client."""
+    for frame in frames:
+        replies = answer(rules, frame)
+        sent = replies[:replies.index(None)] if None in replies else replies
+        if sent:
+            client.sendall(b"".join(sent))
+            report("answered %d" % len(sent))
+        if None in replies:
+            client.close()
+            report("closed")
+            return False
+    return True
 
 
 def main():
@@ -179,12 +198,9 @@ def main():
                 client = None
                 report("eof")
             else:
-                def respond(frame):
-                    replies = answer(rules, frame)
-                    if replies:
-                        client.sendall(b"".join(replies))
-                        report("answered %d" % len(replies))
-                received = cut_frames(received + data, decode, respond if rules else None)
+                frames, received = cut_frames(received + data, decode)
+                if not respond(client, rules, frames):
+                    client = None
         if stdin in readable:
             chunk = stdin.read(65536)
             if not chunk:

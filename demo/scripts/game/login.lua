@@ -4,16 +4,19 @@
 
 LOGIN_COMMAND = 3001
 LOGIN_WAIT_SECONDS = 10
+LOGIN_BACKDROP_TAG = 901
 
 Login = {window = nil, edit = nil, waiting = false}
 
 function Login_show()
     local navigation = Demo_navigation()
+    -- Over the start-up's pictures; the main scene takes its place.
+    local backdrop = TQNode:node()
+    backdrop:setBackgroundColor(LOGIN_BACKDROP_COLOUR)
+    TQBaseScene:getRunningScene():getUINode():addChild(backdrop, 0, LOGIN_BACKDROP_TAG)
     local window = TQWindow:window()
     window:setContentSize(Size(LOGIN_WINDOW[3], LOGIN_WINDOW[4]))
-    local panel = Demo_place(TQNode:node(), {0, 0, LOGIN_WINDOW[3], LOGIN_WINDOW[4]})
-    panel:setBackgroundColor(LOGIN_PANEL_COLOUR)
-    window:addChild(panel, -1)
+    window:setFrameWithFile("img/demo_login_frame.png", "img/demo_login_frame.txt")
     window:setTitle(Demo_text("demo_login_title"), DEMO_FONT, 32)
     window:setCloseButtonVisibled(false)
     window:setBackButtonVisibled(false)
@@ -82,5 +85,6 @@ function Login_answered()
     end
     Login.window = nil
     Login.edit = nil
+    TQBaseScene:getRunningScene():getUINode():removeChildByTag(LOGIN_BACKDROP_TAG, true)
     MainScene_show()
 end
