@@ -108,3 +108,34 @@ class GameServer:
     def received(self):
         """The frames the client sent, each with its decoded chat fields when it has them."""
         return [line for line in self.lines if line.startswith(("frame ", "talk "))]
+
+
+def add_arguments(parser):
+    """The demo game's options of the driver."""
+    parser.add_argument("--report", help="the report tool, which turns the scenario's lines into frames")
+    parser.add_argument("--shots", help="the folder of the stages' screenshots and the game server's log")
+    parser.add_argument("--scenario", default=SCENARIO)
+    parser.add_argument("--name", default="Demo", help="the player's name ('' presses the login without one)")
+    parser.add_argument("--line", default="hello everyone", help="the chat line the player types")
+    parser.add_argument("--until", choices=STAGES, default=STAGES[-1], help="the last stage the player goes to")
+
+
+def start(options, resources, datafile):
+    """The game server started on the scenario and named in the resources' settings script; answers it and the
+    host flags of the player's steps, or None when it did not start."""
+    os.makedirs(options.shots, exist_ok=True)
+    server = GameServer(options.scenario, options.report, os.path.join(options.shots, "game_server.txt"))
+    if not server.port:
+        server.stop()
+        print("demo: the game server did not start", file=sys.stderr)
+        return None, []
+    write_settings(resources, datafile, server.port)
+    return server, stage_flags(options.shots, options.name, options.line, options.until)
+
+
+def finish(server):
+    """Stops the game server and prints what it received."""
+    server.stop()
+    print("demo: the game server received:")
+    for line in server.received():
+        print("  " + line)

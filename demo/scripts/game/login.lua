@@ -32,6 +32,7 @@ end
 
 function Login_fail(key)
     Login.waiting = false
+    Global:getSingleton():platformLog("login failed: " .. key)
     TQMessageBox:newMessageBox(Demo_text(key), EnumShowMessageType_OK)
 end
 
