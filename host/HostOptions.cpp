@@ -47,7 +47,7 @@ std::string HostOptions::usage(const std::string& program)
            " [--size WxH] [--content-scale N] [--frames N] [--resources DIR] [--store DIR] [--log FILE]"
            " [--screenshot FILE] [--obb FILE] [--touch FRAME,began|moved|ended|cancelled,X,Y]"
            " [--type FRAME,TEXT] [--delete FRAME] [--ca-bundle FILE] [--channel NAME] [--version-code N]"
-           " [--store-login USER:PASSWORD] [--background FRAME:SECONDS]";
+           " [--store-login USER:PASSWORD] [--background FRAME:SECONDS] [--realtime]";
 }
 
 bool HostOptions::fail(const std::string& message)
@@ -60,6 +60,10 @@ bool HostOptions::parse(int argc, const char* const argv[])
 {
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
+        if (flag == "--realtime") {
+            m_realtime = true;
+            continue;
+        }
         static const char* const kFlags[] = {"--size", "--content-scale", "--frames", "--resources",
                                              "--store", "--log", "--screenshot", "--obb",
                                              "--touch", "--type", "--delete", "--ca-bundle", "--channel",

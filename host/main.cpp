@@ -1,7 +1,7 @@
 // The desktop host: starts a Java VM, has the activity stand-in load the built library as a phone would, calls
 // nativeInit through the renderer stand-in, and then drives that one loaded copy through its C interface: frames
-// at 1/60 s while its animation runs, the input given on the command line, a stay in the background, the
-// screenshot. It logs the calls into the Java stand-ins and prints a summary. It links none of the library's code.
+// at 1/60 s while its animation runs (with --realtime, 60 a second of wall time), the input given on the command
+// line, a stay in the background, the screenshot. It logs the calls into the Java stand-ins and prints a summary. It links none of the library's code.
 #include "HeadlessHost.h"
 #include "HeadlessSettings.h"
 #include "HostOptions.h"
@@ -32,6 +32,24 @@ void writeLine(const std::string& line)
 }
 
 void libraryLine(const char* line, void*) { writeLine(line); }
+
+// Ends each frame at its place on a schedule of 60 a second. A frame that ran late moves the schedule to now, so
+// no burst of frames follows a slow one or a stay in the background.
+class FramePacer {
+public:
+    void waitForNextFrame()
+    {
+        m_deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFrameTime));
+        const Clock::time_point now = Clock::now();
+        if (m_deadline < now)
+            m_deadline = now;
+        std::this_thread::sleep_until(m_deadline);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point m_deadline = Clock::now();
+};
 
 // The loaded copy's C interface, found by name in the library the VM loaded.
 struct Library {
@@ -193,6 +211,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    FramePacer pacer;
     for (int frame = 1; frame <= options.frames() && library.isAnimating(); ++frame) {
         if (frame == options.backgroundFrame())
             stayInBackground(library, options);
@@ -201,6 +220,8 @@ int main(int argc, char** argv)
                 deliver(library, step);
         library.step(kFrameTime);
         standIns.logNewCalls();
+        if (options.realtime())
+            pacer.waitForNextFrame();
         // Launch made the first scene; it runs from the first frame on, or launch failed.
         if (frame == 1 && !library.hasRunningScene()) {
             writeLine("host: the application did not launch: no scene runs");

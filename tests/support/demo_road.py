@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""The start-up road of the demo: the host on a run folder of its own against the update server, on 127.0.0.1.
+
+  demo_road.py prepare --run DIR --resources DIR
+      A fresh run folder: DIR/resources, a copy of the installed resources (the network settings are the run's
+      own, so the installed ones stay as built), and an empty store DIR/store.
+  demo_road.py launch --run DIR --port N --host PROGRAM --datafile TOOL [HOST FLAG...]
+      Writes the run's network settings for the update server at 127.0.0.1:N, then becomes the host on the run
+      folder (exec, so whoever started this process sees the host's own end, signals included).
+  demo_road.py demo --run DIR --resources DIR --server DIR --host PROGRAM --datafile TOOL [HOST FLAG...]
+      prepare, the update server (update_server.py --fill-origin) on a free port serving DIR, launch, then the
+      server stopped, also when the host fails, and its request log printed. Exits with the host's status.
+
+The host runs with the road's flags (ROAD_FLAGS: the store channel whose version list the server holds, the
+application version code the list's entries need, frames paced to the wall clock) and then the given ones. The
+network settings are enciphered with the datafile tool, which takes the key from the environment (DATA_FILE_KEY)
+or its build, as the host's library does.
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import threading
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+SETTINGS = os.path.join(SOURCE, "demo", "data", "network_config")
+ROAD_FLAGS = ["--channel", "shop", "--version-code", "27", "--realtime"]
+SERVER_STOP_SECONDS = 10
+
+
+def prepare(run, resources):
+    shutil.rmtree(run, ignore_errors=True)
+    shutil.copytree(resources, os.path.join(run, "resources"))
+    os.makedirs(os.path.join(run, "store"))
+
+
+def settings_text(port):
+    """The demo's network settings with the update server's address put in."""
+    with open(SETTINGS, encoding="utf-8") as f:
+        text = f.read()
+    line = '"UpdateUrl" = "http://127.0.0.1:%d/update";' % port
+    return re.sub(r'^"UpdateUrl"\s*=.*$', lambda _: line, text, flags=re.MULTILINE)
+
+
+def write_settings(run, datafile, port):
+    plain = os.path.join(run, "network_config.txt")
+    with open(plain, "w", encoding="utf-8") as f:
+        f.write(settings_text(port))
+    name = subprocess.run([datafile, "name", "network_config"], check=True, capture_output=True,
+                          text=True).stdout.strip()
+    subprocess.run([datafile, "encipher", plain, os.path.join(run, "resources", name)], check=True)
+
+
+def host_command(run, host, flags):
+    return [host, "--resources", os.path.join(run, "resources"), "--store", os.path.join(run, "store")] + \
+        ROAD_FLAGS + flags
+
+
+class Server:
+    """update_server.py in a child process; its request lines are kept as they come."""
+
+    def __init__(self, root):
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(HERE, "update_server.py"), "--root", root, "--fill-origin"],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        first = self.process.stdout.readline().split()
+        self.port = int(first[1]) if len(first) == 2 and first[0] == "port" else 0
+        self.requests = []
+        self.reader = threading.Thread(target=self.read, daemon=True)
+        self.reader.start()
+
+    def read(self):
+        for line in self.process.stdout:
+            if line.startswith("request "):
+                self.requests.append(line[len("request "):].rstrip("\n"))
+
+    def stop(self):
+        try:
+            self.process.communicate("quit\n", timeout=SERVER_STOP_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.reader.join(SERVER_STOP_SECONDS)
+
+
+def demo(options, flags):
+    prepare(options.run, options.resources)
+    server = Server(options.server)
+    try:
+        if not server.port:
+            print("demo: the update server did not start", file=sys.stderr)
+            return 1
+        write_settings(options.run, options.datafile, server.port)
+        return subprocess.run(host_command(options.run, options.host, flags)).returncode
+    finally:
+        server.stop()
+        print("demo: the update server's request log:")
+        for request in server.requests:
+            print("  " + request)
+
+
+def main():
+    parser = argparse.ArgumentParser(allow_abbrev=False)
+    parser.add_argument("mode", choices=["prepare", "launch", "demo"])
+    parser.add_argument("--run", required=True)
+    parser.add_argument("--resources")
+    parser.add_argument("--server")
+    parser.add_argument("--port", type=int)
+    parser.add_argument("--host")
+    parser.add_argument("--datafile")
+    options, flags = parser.parse_known_args()
+    # The host's folders are absolute, whatever folder it runs in.
+    options.run = os.path.abspath(options.run)
+    needed = {"prepare": ["resources"], "launch": ["port", "host", "datafile"],
+              "demo": ["resources", "server", "host", "datafile"]}[options.mode]
+    missing = [name for name in needed if getattr(options, name) is None]
+    if missing:
+        parser.error("%s needs --%s" % (options.mode, " --".join(missing)))
+    if options.mode == "prepare":
+        prepare(options.run, options.resources)
+        return 0
+    if options.mode == "launch":
+        write_settings(options.run, options.datafile, options.port)
+        command = host_command(options.run, options.host, flags)
+        os.execv(command[0], command)
+    return demo(options, flags)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
