@@ -7,9 +7,13 @@
   demo_road.py launch --run DIR --port N --host PROGRAM --datafile TOOL [HOST FLAG...]
       Writes the run's network settings for the update server at 127.0.0.1:N, then becomes the host on the run
       folder (exec, so whoever started this process sees the host's own end, signals included).
-  demo_road.py demo --run DIR --resources DIR --server DIR --host PROGRAM --datafile TOOL [HOST FLAG...]
-      prepare, the update server (update_server.py --fill-origin) on a free port serving DIR, launch, then the
-      server stopped, also when the host fails, and its request log printed. Exits with the host's status.
+  demo_road.py demo --run DIR --resources DIR --server DIR --host PROGRAM --datafile TOOL --report TOOL
+                    --shots DIR [GAME OPTION...] [HOST FLAG...]
+      prepare, the update server (update_server.py --fill-origin) on a free port serving DIR, the demo's game
+      server (demo_game.py: the loopback peer on its scenario) and its settings script, launch with the player's
+      steps, then both servers stopped, also when the host fails, what the game server received and the update
+      server's request log printed. The stages' screenshots and the game server's log go to the shots folder.
+      Exits with the host's status.
 
 The host runs with the road's flags (ROAD_FLAGS: the store channel whose version list the server holds, the
 application version code the list's entries need, frames paced to the wall clock) and then the given ones. The
@@ -23,6 +27,8 @@ import shutil
 import subprocess
 import sys
 import threading
+
+import demo_game
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -89,14 +95,20 @@ class Server:
 def demo(options, flags):
     prepare(options.run, options.resources)
     server = Server(options.server)
+    game = None
     try:
         if not server.port:
             print("demo: the update server did not start", file=sys.stderr)
             return 1
         write_settings(options.run, options.datafile, server.port)
-        return subprocess.run(host_command(options.run, options.host, flags)).returncode
+        game, steps = demo_game.start(options, os.path.join(options.run, "resources"), options.datafile)
+        if not game:
+            return 1
+        return subprocess.run(host_command(options.run, options.host, flags + steps)).returncode
     finally:
         server.stop()
+        if game:
+            demo_game.finish(game)
         print("demo: the update server's request log:")
         for request in server.requests:
             print("  " + request)
@@ -111,11 +123,12 @@ def main():
     parser.add_argument("--port", type=int)
     parser.add_argument("--host")
     parser.add_argument("--datafile")
+    demo_game.add_arguments(parser)
     options, flags = parser.parse_known_args()
     # The host's folders are absolute, whatever folder it runs in.
     options.run = os.path.abspath(options.run)
     needed = {"prepare": ["resources"], "launch": ["port", "host", "datafile"],
-              "demo": ["resources", "server", "host", "datafile"]}[options.mode]
+              "demo": ["resources", "server", "host", "datafile", "report", "shots"]}[options.mode]
     missing = [name for name in needed if getattr(options, name) is None]
     if missing:
         parser.error("%s needs --%s" % (options.mode, " --".join(missing)))

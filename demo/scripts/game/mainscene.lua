@@ -57,14 +57,19 @@ function MainScene_tiles()
     return batch
 end
 
--- The animation comes from its group file through a map character, which loads it by number.
+-- The animation comes from its group file through a map character, which loads it by number. The character is
+-- autoreleased and stops its animations when it goes at the frame's end, so the node starts the animation again
+-- once it holds it alone.
 function MainScene_animation()
     local role = TQRole:role()
     role:setAnimationForDisplay(0, ANIMATION_GROUP, ANIMATION_ID)
-    local animation = role:getAnimationWithLayerId(0)
-    local node = TQAnimationNode:nodeWithAnimation(animation, false)
+    local node = TQAnimationNode:nodeWithAnimation(role:getAnimationWithLayerId(0), false)
     node:setAnchorPoint(Point(0, 0))
     node:setPosition(MAIN_ANIMATION[1], MAIN_ANIMATION[2])
+    Demo_every(0.1, function()
+        node:setAnimation(node:getAnimation(), false)
+        return true
+    end)
     return node
 end
 
