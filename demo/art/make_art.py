@@ -6,7 +6,8 @@ of the figure demo (the walking skeleton, the knight armature's sheet, the video
 badge and the radio button's pictures, the busy spinner's frame animation, the map demo's walker in two layers, and
 the dialogue pictures (the message box's panel, buttons and titles, the guide's marker, pointer and portrait, and
 the speech-bubble frame), and the update scene's three logos, its loading background and its two progress bars with
-the tip; the demo game's tiles, animation frames and chat strip."""
+the tip, the battle's art (battle_art.py), and the demo game's login panel, tiles, animation frames and chat
+strip."""
 import math
 import plistlib
 import sys
@@ -14,6 +15,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
 from png_writer import write_png  # noqa: E402
+from battle_art import write_battle_art  # noqa: E402
 
 RES = Path(__file__).resolve().parent.parent / "res"
 
@@ -632,4 +634,5 @@ if __name__ == "__main__":
     map_role()
     write_dialog_art()
     write_update_art()
+    write_battle_art()
     write_demo_game_art()
