@@ -43,3 +43,25 @@ function onBattleEnd()
     MainScene_show()
     Demo_mark("back")
 end
+
+-- The battle's plot dialogues: the demo has none to show, so each closes at once and the battle goes on.
+function PlotDialogueCtrl_BattleStart()
+    BattleMessageProcessor:getSingleton():finishDialogue()
+end
+
+function PlotDialogueCtrl_showWnd()
+    BattleMessageProcessor:getSingleton():finishDialogue()
+end
+
+-- The battle's other calls, which the demo leaves alone.
+function onEnterBattle()
+end
+
+function InterludeCtrl_close()
+end
+
+function MainScene_preloadAsync()
+end
+
+function MainScene_loadScene()
+end
