@@ -1,6 +1,7 @@
 -- The main scene, built on the running scene's UI layer: a backdrop, the chat and battle buttons, the list of
 -- items from the design tables, a Persian and a Latin line, a field of tiles, a frame animation and the chat
--- strip. The scripts cannot run a scene of their own, so after a battle it is built again over the battle's.
+-- strip. The scripts cannot run a scene of their own, so after a battle it is built again on the battle's, whose
+-- pieces it hides.
 
 MAIN_ROOT_TAG = 900
 -- The chat processor writes its strip line into UI child 5, image 8.
@@ -85,11 +86,23 @@ function MainScene_strip()
     return strip
 end
 
+-- Whatever the running scene shows on its UI layer (the start-up's pictures, a finished battle) is hidden.
+function MainScene_hideOthers(ui)
+    local children = ui:getChildren()
+    for n = 0, (children and children:count() or 0) - 1 do
+        local child = tolua.cast(children:objectAtIndex(n), "TQNode")
+        if child then
+            child:setIsVisible(false)
+        end
+    end
+end
+
 function MainScene_show()
     local scene = TQBaseScene:getRunningScene()
     local ui = scene:getUINode()
     ui:removeChildByTag(MAIN_ROOT_TAG, true)
     ui:removeChildByTag(MAIN_STRIP_TAG, true)
+    MainScene_hideOthers(ui)
     local root = TQNode:node()
     root:setBackgroundColor(MAIN_BACKDROP_COLOUR)
     root:addChild(Demo_button(Demo_text("demo_main_chat"), MAIN_CHAT_BUTTON, MainScene_onChat))
