@@ -5,14 +5,21 @@
 LOGIN_COMMAND = 3001
 LOGIN_WAIT_SECONDS = 10
 LOGIN_BACKDROP_TAG = 901
+LOGIN_BACKDROP_BANDS = 10
 
 Login = {window = nil, edit = nil, waiting = false}
 
 function Login_show()
     local navigation = Demo_navigation()
-    -- Over the start-up's pictures; the main scene takes its place.
+    -- Over the start-up's pictures, in bands darkening downwards; the main scene takes its place.
+    local width, height = Demo_winSize()
     local backdrop = TQNode:node()
-    backdrop:setBackgroundColor(LOGIN_BACKDROP_COLOUR)
+    for band = 0, LOGIN_BACKDROP_BANDS - 1 do
+        local shade = Demo_place(TQNode:node(), {0, band * height / LOGIN_BACKDROP_BANDS, width,
+                                                 height / LOGIN_BACKDROP_BANDS + 1})
+        shade:setBackgroundColor(Color4B(15 + 4 * band, 15 + 4 * band, 30 + 7 * band, 255))
+        backdrop:addChild(shade)
+    end
     TQBaseScene:getRunningScene():getUINode():addChild(backdrop, 0, LOGIN_BACKDROP_TAG)
     local window = TQWindow:window()
     window:setContentSize(Size(LOGIN_WINDOW[3], LOGIN_WINDOW[4]))

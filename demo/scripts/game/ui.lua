@@ -20,7 +20,6 @@ WHITE = Color4B(255, 255, 255, 255)
 
 -- Flat colours a picture test can find again (the login window's panel is img/demo_login_frame.png, in
 -- (90, 40, 140) inside a light rim).
-LOGIN_BACKDROP_COLOUR = Color4B(25, 25, 35, 255)
 MAIN_BACKDROP_COLOUR = Color4B(30, 60, 100, 255)
 BUTTON_COLOUR = Color4B(200, 130, 40, 255)
 EDIT_COLOUR = Color4B(235, 235, 235, 255)

@@ -24,7 +24,7 @@ namespace {
 constexpr int kWidth = 1334;
 constexpr int kHeight = 750;
 // Enough frames for the logos, the road and every stage, paced at 60 a second; the run ends well before.
-constexpr int kFrames = 3000;
+constexpr int kFrames = 2100;
 // The failure roads stop at the login: the logos, the road, the login and its box.
 constexpr int kLoginFrames = 900;
 constexpr int kRunTimeoutMs = 100000;
