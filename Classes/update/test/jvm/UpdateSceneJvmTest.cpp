@@ -1,6 +1,8 @@
 // The update scene's hand-over against the Java stand-in of the platform class: only a store's channel is told.
 #include "UpdateScene.h"
 
+#include "../RecordingUpdateDoubles.h"
+
 #include "EngineLog.h"
 #include "HeadlessDirector.h"
 #include "JavaBridge.h"
@@ -39,6 +41,8 @@ protected:
         EXPECT_TRUE(TestJvm::jniWarnings().empty());
         PoolDrainingTest::TearDown();
     }
+    // The hand-over starts the update road, which stops here at the first-run extraction.
+    RecordingExtractor::Installed extractor;
 };
 
 TEST_P(UpdateSceneHandOverTest, AStoreChannelIsToldOfTheUpdateWhenTheLogosEnd)

@@ -114,7 +114,8 @@ TEST_F(LaunchJvmTest, FirstSurfaceLaunchesOnceAndALaterOneOnlyRestoresTheGlState
     EXPECT_EQ(Application::sharedApplication(), application);
     EXPECT_EQ(director->getGLDefaultResets(), 1);
     EXPECT_EQ(TextureCache::sharedTextureCache()->textureCount(), textures);
-    EXPECT_EQ(JavaRecorder::countOf(kAnalytics), 1);
+    // "app_start" of the launch and "loading_begin" of the update scene's hand-over, nothing more.
+    EXPECT_EQ(JavaRecorder::countOf(kAnalytics), 2);
     frame();
     EXPECT_EQ(director->sceneStackDepth(), 1u);
 }
@@ -144,7 +145,8 @@ TEST_F(LaunchJvmTest, ASecondProcessOnTheSameStoreReportsNoStart)
     options.environment = {"XDG_DATA_HOME=" + data.path()};
     const KillTestRunner::Result first = KillTestRunner::run(QEL_LAUNCH_CHILD, options);
     ASSERT_TRUE(first.exitedWith(0)) << first.describe();
-    EXPECT_NE(first.output.find("analytics reports 1, scene running"), std::string::npos) << first.output;
+    // "app_start" and the hand-over's "loading_begin".
+    EXPECT_NE(first.output.find("analytics reports 2, scene running"), std::string::npos) << first.output;
     EXPECT_EQ(markerIn(data.path() + "/qelclient/store/", "app_start"), 1);
 
     const KillTestRunner::Result second = KillTestRunner::run(QEL_LAUNCH_CHILD, options);

@@ -2,6 +2,7 @@
 // stand-in's native method binds to its export by JNI name, and the loaded copy is driven through its C interface.
 #include "HeadlessHost.h"
 
+#include "DataFileFixture.h"
 #include "EngineLog.h"
 #include "Image.h"
 #include "JavaBridge.h"
@@ -103,6 +104,8 @@ protected:
 TEST_F(LoadedLaunchJvmTest, TheRenderersSurfaceLaunchesTheLoadedCopyOnce)
 {
     roots.writePng("img/loading.png", 64, 32, [](int, int) { return 0x3060c0ffu; });
+    // The update road asks for its list at a closed loopback port, never beyond this machine.
+    writeInstalledDataFile(roots, "network_config", "\"UpdateUrl\" = \"http://127.0.0.1:1\";\n");
     EXPECT_EQ(library.hasRunningScene(), 0);
     surfaceCreated();
     EXPECT_EQ(JavaRecorder::countOf(kAnalytics), 1);
@@ -110,10 +113,11 @@ TEST_F(LoadedLaunchJvmTest, TheRenderersSurfaceLaunchesTheLoadedCopyOnce)
     EXPECT_EQ(library.step(1.0f / 60), 1);
     EXPECT_EQ(library.hasRunningScene(), 1);
 
-    // A recreated surface launches nothing again.
+    // A recreated surface launches nothing again: "app_start" and the hand-over's "loading_begin" stay the only
+    // reports.
     surfaceCreated();
     EXPECT_EQ(library.step(1.0f / 60), 1);
-    EXPECT_EQ(JavaRecorder::countOf(kAnalytics), 1);
+    EXPECT_EQ(JavaRecorder::countOf(kAnalytics), 2);
 
     // Away, no frame is drawn; back, frames come again.
     library.enterBackground();
