@@ -1,7 +1,8 @@
 // Whole battles and report replays over the built demo resources. A long synthetic report (30 bouts, 10 fighters,
 // skill effects of two hits, damage of many digits), built with the report tool's encoder, plays to its end at the
 // fixed 1/60 s step, once without pixels and once with the software renderer drawing: the figure is simulated
-// seconds per second of the thread's CPU time (at least 20 without pixels), with the worst frame of each. Reports
+// seconds per second of the thread's CPU time (at least 20 without pixels; per wall second stated beside it, which
+// load on the machine sways), with the worst frame of each. Reports
 // of 1,000 and 10,000 acts are replayed into a scene: the time per act must not grow with the report's length.
 #include "BattleMessageProcessor.h"
 #include "BattleReportText.h"
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +151,7 @@ void runBattle(benchmark::State& state, bool drawing)
     const std::vector<unsigned char> report = encode(longBattle());
     double worstFrame = 0;
     double cpuSeconds = 0;
+    double wallSeconds = 0;
     double simulated = 0;
     for (auto _ : state) {
         DemoWorld world;
@@ -165,6 +168,7 @@ void runBattle(benchmark::State& state, bool drawing)
             return;
         }
         const double start = world.stage.director.simulatedSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
         while (!world.ended && world.stage.director.simulatedSeconds() - start < kLongestBattleSeconds) {
             const double before = BestTimes::threadSeconds();
             world.stage.director.step();
@@ -177,10 +181,12 @@ void runBattle(benchmark::State& state, bool drawing)
             return;
         }
         simulated += world.stage.director.simulatedSeconds() - start;
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     }
     state.counters["sim_s"] = simulated / static_cast<double>(state.iterations());
     state.counters["sim_per_cpu_s"] = simulated / cpuSeconds;
     state.counters["cpu_per_sim_s"] = cpuSeconds / simulated;
+    state.counters["sim_per_wall_s"] = simulated / wallSeconds;
     state.counters["worst_frame_ms"] = worstFrame * 1000;
 }
 
@@ -228,9 +234,10 @@ int main(int argc, char** argv)
         // Each battle is played once, so the names carry their iteration count.
         const char* headless = "BM_BattleHeadless/iterations:1";
         for (const char* name : {headless, "BM_BattleDrawn/iterations:1"})
-            std::printf("%s: %.0f simulated s at %.1f simulated s per CPU second, worst frame %.2f ms\n", name,
-                        reporter.counter(name, "sim_s"), reporter.counter(name, "sim_per_cpu_s"),
-                        reporter.counter(name, "worst_frame_ms"));
+            std::printf("%s: %.0f simulated s at %.1f simulated s per CPU second (%.1f per wall second), worst frame "
+                        "%.2f ms\n",
+                        name, reporter.counter(name, "sim_s"), reporter.counter(name, "sim_per_cpu_s"),
+                        reporter.counter(name, "sim_per_wall_s"), reporter.counter(name, "worst_frame_ms"));
         // At least 20 simulated seconds per CPU second: at most 1/20 CPU second per simulated second.
         reporter.checkAtMost("CPU seconds per simulated second of a headless battle", headless,
                              reporter.counter(headless, "cpu_per_sim_s"), 1.0 / 20);

@@ -1,6 +1,8 @@
 // Fuzz target: any bytes stored as a report and replayed by the battle processor. The replay splits them into
 // records and must give the stop rule's answer (true once a record before a bad one was handled, false when the
 // first is bad) and keep the last result record before the stop, as an independent walk of the frames finds them.
+// A begin record may make a scene, whose set-up fails here (no resources), and a scene's end frees the result: so
+// after a begin record the result need only be one of the result records.
 #include "AutoreleasePool.h"
 #include "BattleMessageProcessor.h"
 #include "FuzzQuietLog.h"
@@ -8,6 +10,7 @@
 #include "PathResolver.h"
 #include "TQDataTransStream.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,10 +21,13 @@ namespace {
 constexpr std::size_t kMaxInput = 64 * 1024;
 constexpr unsigned short kResult = 6005;
 
+constexpr unsigned short kBegin = 6001;
+
 struct Walk {
     bool played = false;
-    // The command and body of the last result record before the stop, empty when none.
-    std::vector<unsigned char> result;
+    // The command and body of every result record before the stop, in order.
+    std::vector<std::vector<unsigned char>> results;
+    bool sawBegin = false;
 };
 
 Walk walkFrames(const uint8_t* data, size_t size)
@@ -38,8 +44,10 @@ Walk walkFrames(const uint8_t* data, size_t size)
         }
         const uint8_t* body = data + at + 2;
         const size_t bodySize = length - 2;
-        if (bodySize >= 2 && (static_cast<unsigned short>(body[0] | body[1] << 8)) == kResult)
-            walk.result.assign(body, body + bodySize);
+        const unsigned short command = bodySize >= 2 ? static_cast<unsigned short>(body[0] | body[1] << 8) : 0;
+        if (command == kResult)
+            walk.results.emplace_back(body, body + bodySize);
+        walk.sawBegin = walk.sawBegin || command == kBegin;
         anyRecord = true;
         at += length;
     }
@@ -74,9 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // An empty file is not played, though no record in it is bad.
     if (played != (size > 0 && expected.played))
         std::abort();
-    TQDataTransStream* result = processor->getResult();
-    if (expected.result.empty() ? result != nullptr : !result || result->contents() != expected.result)
+    const TQDataTransStream* result = processor->getResult();
+    if (!expected.sawBegin) {
+        if (expected.results.empty() ? result != nullptr : !result || result->contents() != expected.results.back())
+            std::abort();
+    } else if (result && std::find(expected.results.begin(), expected.results.end(), result->contents()) ==
+                             expected.results.end()) {
         std::abort();
+    }
     BattleMessageProcessor::purgeSingleton();
     AutoreleasePool::shared().drain();
     return 0;
