@@ -3,7 +3,6 @@
 #include "BattleMessageFixture.h"
 #include "BattleMessageProcessor.h"
 #include "BattleSceneStage.h"
-#include "EnumStaticTable.h"
 #include "ScriptFixture.h"
 #include "TQMessageBox.h"
 #include "TableSetFixture.h"
@@ -14,17 +13,6 @@
 #include <vector>
 
 namespace {
-
-// A pets_template record: the template id, its star, look-face group and icon.
-void putPet(int id, const std::string& group)
-{
-    std::vector<std::string> cells(40, "0");
-    cells[1] = std::to_string(id);
-    cells[4] = "3";
-    cells[22] = group;
-    cells[23] = "5";
-    putTableRecord(EnumStaticTable_PetsTemplate, cells);
-}
 
 // One fighter of a 6002 message: kind, template, life 300 of 500, level 9, its side and slot, its name, the four
 // tips, stars, grade and no extra values.
@@ -93,8 +81,8 @@ protected:
         battle.writePicture("icon/5.png", Size(10, 10));
         battle.writePicture("img/3039.png", Size(8, 8));
         battle.stage.writeEffect("UI_kaichangxiaoguo", 0.5f);
-        putPet(101, "cat");
-        putPet(102, "dog");
+        putPetRecord(101, "cat", 3, 5);
+        putPetRecord(102, "dog", 3, 5);
         // The processor empties the report cache when it is made, so the report is stored after it.
         BattleMessageProcessor::getSingleton();
         const std::vector<unsigned char> report = battleReport(reportText());

@@ -9,7 +9,6 @@
 #include "BattleScene.h"
 #include "BattleSceneStage.h"
 #include "Director.h"
-#include "EnumStaticTable.h"
 #include "Global.h"
 #include "LoopbackPeer.h"
 #include "LuaHandlerRegistry.h"
@@ -105,15 +104,6 @@ protected:
 
     LoopbackPeer peer{QEL_SOURCE_DIR};
 };
-
-// A pets_template record of the template id and look-face group.
-void putPet(int id, const std::string& group)
-{
-    std::vector<std::string> cells(40, "0");
-    cells[1] = std::to_string(id);
-    cells[22] = group;
-    putTableRecord(EnumStaticTable_PetsTemplate, cells);
-}
 
 } // namespace
 
@@ -395,8 +385,8 @@ protected:
     void SetUp() override
     {
         ScriptBattleTest::SetUp();
-        putPet(57, "g1");
-        putPet(31, "g2");
+        putPetRecord(57, "g1");
+        putPetRecord(31, "g2");
     }
 };
 

@@ -9,18 +9,18 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 struct Census {
     std::vector<std::string> typeNames;
     std::vector<std::string> declarations;
-    int classes = 0;
     bool typeNamesFirst = true;
     bool classTypeNamesAreScriptNames = true;
     bool globalTableHasVariables = false;
@@ -68,10 +68,8 @@ Census censusOf(const std::vector<Registration>& calls)
             ++depth;
             break;
         case Registration::EndModule:
-            if (depth-- == 2) {
+            if (depth-- == 2)
                 census.declarations.push_back(ScriptBoundTable::describeClass(className, base, functions, variables, collector));
-                ++census.classes;
-            }
             break;
         case Registration::Function:
             if (depth == 2)
@@ -125,32 +123,7 @@ std::vector<std::string> unknownTypeNames(const std::vector<Registration>& calls
     return unknown;
 }
 
-// What the module does not register yet, each for the native class it waits for: the update processor. An entry
-// goes in the change that binds it; with all three empty the registration is the whole interface.
-const std::set<std::string> kClassesToCome = {"UpdateProcessor"};
-const std::set<std::string> kGlobalFunctionsToCome = {};
-const std::map<std::string, std::set<std::string>> kFunctionsToCome = {};
-
-// A class's function registrations as the module must hold them now: all of them but those still to come.
-std::vector<std::string> functionsDueOf(const ExpectedEntry& entry)
-{
-    const auto toCome = kFunctionsToCome.find(entry.name);
-    std::vector<std::string> due;
-    for (const std::string& name : entry.functionNames)
-        if (toCome == kFunctionsToCome.end() || toCome->second.count(name) == 0)
-            due.push_back(name);
-    return due;
-}
-
-int functionCountDueOf(const ExpectedEntry& entry)
-{
-    if (!entry.functionNames.empty())
-        return static_cast<int>(functionsDueOf(entry).size());
-    const auto toCome = kFunctionsToCome.find(entry.name);
-    return entry.functions - (toCome == kFunctionsToCome.end() ? 0 : static_cast<int>(toCome->second.size()));
-}
-
-// The classes of the table bound with fewer, more or other names than are due now.
+// The classes of the table bound with fewer, more or other names than the interface gives them.
 std::vector<std::string> classesNotWhole(const ScriptBoundTable& table)
 {
     std::vector<std::string> notWhole;
@@ -158,12 +131,11 @@ std::vector<std::string> classesNotWhole(const ScriptBoundTable& table)
         const ExpectedEntry& entry = *bound.figures;
         if (entry.kind != ExpectedEntry::Class)
             continue;
-        const int due = functionCountDueOf(entry);
-        if (static_cast<int>(bound.functions.size()) != due)
-            notWhole.push_back(entry.name + ": " + std::to_string(bound.functions.size()) + " of " + std::to_string(due) +
-                               " functions");
+        if (static_cast<int>(bound.functions.size()) != entry.functions)
+            notWhole.push_back(entry.name + ": " + std::to_string(bound.functions.size()) + " of " +
+                               std::to_string(entry.functions) + " functions");
         if (!entry.functionNames.empty())
-            for (const std::string& difference : listDifferences(functionsDueOf(entry), bound.functions))
+            for (const std::string& difference : listDifferences(entry.functionNames, bound.functions))
                 notWhole.push_back(entry.name + ": " + difference);
     }
     return notWhole;
@@ -347,10 +319,7 @@ TEST(ScriptCensusTest, TypeNamesComeFirstOncePerType)
     EXPECT_TRUE(census.classTypeNamesAreScriptNames);
     std::set<std::string> distinct(census.typeNames.begin(), census.typeNames.end());
     EXPECT_EQ(distinct.size(), census.typeNames.size());
-    EXPECT_LE(census.typeNames.size(), static_cast<size_t>(kTypeNames));
-    if (census.classes == kClasses) {
-        EXPECT_EQ(census.typeNames.size(), static_cast<size_t>(kTypeNames));
-    }
+    EXPECT_EQ(census.typeNames.size(), static_cast<size_t>(kTypeNames));
 }
 
 TEST(ScriptCensusTest, TypeNamesAreTheInterfacesOwnAndTheQualifiedKindsStandApart)
@@ -384,13 +353,12 @@ TEST(ScriptCensusTest, ASecondRegistrationRegistersEveryNameAgain)
     EXPECT_EQ(censusDifferences(second, table), std::vector<std::string>{});
 }
 
-// Every class of the interface but those still to come is registered, in the interface's order, under its script
-// base.
-TEST(ScriptCensusTest, EveryClassPresentIsRegisteredInItsOrderUnderItsBase)
+// Every class of the interface is registered, in the interface's order, under its script base.
+TEST(ScriptCensusTest, EveryClassIsRegisteredInItsOrderUnderItsBase)
 {
     std::vector<std::string> due;
     for (const ExpectedEntry& entry : scriptInterfaceFigures())
-        if (entry.kind == ExpectedEntry::Class && kClassesToCome.count(entry.name) == 0) {
+        if (entry.kind == ExpectedEntry::Class) {
             ASSERT_TRUE(entry.base.has_value()) << entry.name << " has no script base in the figures";
             due.push_back(entry.name + " : " + *entry.base);
         }
@@ -401,19 +369,13 @@ TEST(ScriptCensusTest, EveryClassPresentIsRegisteredInItsOrderUnderItsBase)
     EXPECT_EQ(listDifferences(due, registered), std::vector<std::string>{});
 }
 
-// A class present is bound whole: each of its names, in order, but those still to come.
-TEST(ScriptCensusTest, EachClassPresentHasAllItsNames)
+// Every class is bound whole: each of its names, in order.
+TEST(ScriptCensusTest, EachClassHasAllItsNames)
 {
     EXPECT_EQ(classesNotWhole(ScriptBoundTable::load()), std::vector<std::string>{});
-    // What is listed as still to come is a part of the interface.
-    for (const auto& [name, functions] : kFunctionsToCome)
-        for (const std::string& function : functions) {
-            const std::vector<std::string>& names = figuresOf(name).functionNames;
-            EXPECT_NE(std::find(names.begin(), names.end(), function), names.end()) << name << ": " << function;
-        }
 }
 
-TEST(ScriptCensusTest, AClassBoundInPartOrWithANameStillToComeIsNotWhole)
+TEST(ScriptCensusTest, AClassBoundInPartOrWithAnotherNameIsNotWhole)
 {
     const struct {
         const char* text;
@@ -434,44 +396,37 @@ TEST(ScriptCensusTest, AClassBoundInPartOrWithANameStillToComeIsNotWhole)
     }
 }
 
-// The totals of what the registration holds: the whole interface's less what is still to come, so the full
-// figures once nothing is left to come.
-TEST(ScriptCensusTest, TheRegistrationHoldsTheFiguresOfWhatIsPresent)
+// The totals of what the registration holds, on a fresh state and again on the same state: the whole interface,
+// its one global function apart from the classes' registrations.
+TEST(ScriptCensusTest, TheRegistrationHoldsTheFiguresOfTheWholeInterface)
 {
-    int classes = 0, functions = 0, variables = 0, constants = 0;
-    for (const ExpectedEntry& entry : scriptInterfaceFigures()) {
-        switch (entry.kind) {
-        case ExpectedEntry::GlobalFunction: functions += kGlobalFunctionsToCome.count(entry.name) ? 0 : 1; break;
-        case ExpectedEntry::Constants: constants += static_cast<int>(entry.constants.size()); break;
-        case ExpectedEntry::SoundIds: variables += static_cast<int>(soundIdFigures().size()); break;
-        case ExpectedEntry::Class:
-            if (kClassesToCome.count(entry.name) == 0) {
-                ++classes;
-                functions += functionCountDueOf(entry);
-                variables += entry.variables;
-            }
-            break;
+    RegistrationRecorder::calls().clear();
+    lua_State* L = luaL_newstate();
+    tolua_scriptexport_open(L);
+    const std::size_t first = RegistrationRecorder::calls().size();
+    tolua_scriptexport_open(L);
+    lua_close(L);
+    const std::vector<Registration>& calls = RegistrationRecorder::calls();
+    for (const auto& [begin, end] : {std::pair<std::size_t, std::size_t>{0, first}, {first, calls.size()}}) {
+        int classes = 0, classFunctions = 0, globalFunctions = 0, variables = 0, constants = 0, depth = 0;
+        std::set<std::string> typeNames;
+        for (std::size_t i = begin; i < end; ++i) {
+            const Registration& r = calls[i];
+            depth += r.kind == Registration::BeginModule ? 1 : r.kind == Registration::EndModule ? -1 : 0;
+            classes += r.kind == Registration::Class;
+            (depth == 2 ? classFunctions : globalFunctions) += r.kind == Registration::Function;
+            variables += r.kind == Registration::Variable;
+            constants += r.kind == Registration::Constant;
+            if (r.kind == Registration::TypeName)
+                typeNames.insert(r.name);
         }
-    }
-    int registeredClasses = 0, registeredFunctions = 0, registeredVariables = 0, registeredConstants = 0;
-    std::set<std::string> typeNames;
-    for (const Registration& r : registerOnce()) {
-        registeredClasses += r.kind == Registration::Class;
-        registeredFunctions += r.kind == Registration::Function;
-        registeredVariables += r.kind == Registration::Variable;
-        registeredConstants += r.kind == Registration::Constant;
-        if (r.kind == Registration::TypeName)
-            typeNames.insert(r.name);
-    }
-    EXPECT_EQ(registeredClasses, classes);
-    EXPECT_EQ(registeredFunctions, functions);
-    EXPECT_EQ(registeredVariables, variables);
-    EXPECT_EQ(registeredConstants, constants);
-    if (kClassesToCome.empty() && kGlobalFunctionsToCome.empty() && kFunctionsToCome.empty()) {
+        SCOPED_TRACE(begin == 0 ? "the first registration" : "the second registration");
         EXPECT_EQ(typeNames.size(), static_cast<size_t>(kTypeNames));
-        EXPECT_EQ(registeredClasses, kClasses);
-        EXPECT_EQ(registeredFunctions, kFunctionRegistrations);
-        EXPECT_EQ(registeredVariables, kVariables);
-        EXPECT_EQ(registeredConstants, kConstants);
+        EXPECT_EQ(classes, kClasses);
+        EXPECT_EQ(classFunctions, kFunctionRegistrations - 1);
+        EXPECT_EQ(globalFunctions, 1);
+        EXPECT_EQ(classFunctions + globalFunctions, kFunctionRegistrations);
+        EXPECT_EQ(variables, kVariables);
+        EXPECT_EQ(constants, kConstants);
     }
 }

@@ -1,5 +1,5 @@
-// The script interface as a whole, in registration order: what tolua_scriptexport_open registers
-// once every class is bound. ScriptBound.txt names the part of it bound now.
+// The script interface as a whole, in registration order: what tolua_scriptexport_open registers.
+// ScriptBound.txt lists the same declaration by declaration.
 #pragma once
 
 #include <optional>

@@ -2,6 +2,7 @@
 #include "TableSetFixture.h"
 
 #include "DataFileFixture.h"
+#include "EnumStaticTable.h"
 #include "ObjectArray.h"
 #include "StaticTable.h"
 #include "TQString.h"
@@ -57,3 +58,13 @@ void storeRecord(unsigned int table, const std::vector<std::string>& cells, bool
 void putTableRecord(unsigned int table, const std::vector<std::string>& cells) { storeRecord(table, cells, false); }
 
 void appendTableRecord(unsigned int table, const std::vector<std::string>& cells) { storeRecord(table, cells, true); }
+
+void putPetRecord(int id, const std::string& group, int star, int icon)
+{
+    std::vector<std::string> cells(40, "0");
+    cells[1] = std::to_string(id);
+    cells[4] = std::to_string(star);
+    cells[22] = group;
+    cells[23] = std::to_string(icon);
+    putTableRecord(EnumStaticTable_PetsTemplate, cells);
+}

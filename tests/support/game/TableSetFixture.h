@@ -22,3 +22,5 @@ void writeTableSet(const TempResourceRoots& roots, const std::map<unsigned int, 
 void putTableRecord(unsigned int table, const std::vector<std::string>& cells);
 // The same, the record also listed after the table's earlier ones, for readers that walk a table in file order.
 void appendTableRecord(unsigned int table, const std::vector<std::string>& cells);
+// A pets_template record put into the store: the template id, its look-face group, star and icon, the rest 0.
+void putPetRecord(int id, const std::string& group, int star = 0, int icon = 0);
