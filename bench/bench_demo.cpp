@@ -8,6 +8,7 @@
 #include "AllocationCounter.h"
 #include "HostOptions.h"
 #include "HostRun.h"
+#include "PythonChild.h"
 #include "RecordingReporter.h"
 #include "TempDir.h"
 
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,10 +96,31 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
-// The road's host arguments: a fresh store, and the input that walks the stages by their marks.
-std::vector<std::string> roadArguments(const TempDir& dir)
+// How long the driver may take to prepare the run folder and start its servers.
+constexpr int kServeTimeoutMs = 60000;
+
+// The road as `make demo` runs it: tests/support/demo_road.py serve prepares a fresh run folder, starts the update
+// server and the demo's game server and hands over the host's flags (the road's, and the player's steps by their
+// marks for two rounds); the servers stay while `servers` lives. Empty when the driver did not get that far.
+std::vector<std::string> roadArguments(const TempDir& dir, std::unique_ptr<PythonChild>& servers)
 {
-    return {"--frames", std::to_string(kFrames), "--store", dir.file("store")};
+    servers = std::make_unique<PythonChild>(
+        QEL_SOURCE_DIR, "tests/support/demo_road.py",
+        std::vector<std::string>{"serve", "--run", dir.file("run"), "--resources", QEL_DEMO_RESOURCES, "--server",
+                                 QEL_DEMO_SERVER, "--datafile", QEL_DATAFILE_TOOL, "--report", QEL_REPORT_TOOL,
+                                 "--shots", dir.file("shots"), "--rounds", "2", "--frames", std::to_string(kFrames)});
+    std::vector<std::string> arguments;
+    for (std::string line = servers->nextLine(kServeTimeoutMs); line != "ready";
+         line = servers->nextLine(kServeTimeoutMs)) {
+        if (line.rfind("flag ", 0) != 0)
+            return {};
+        // A line feed in a flag comes as "\\n".
+        std::string flag = line.substr(5);
+        for (std::size_t at = flag.find("\\n"); at != std::string::npos; at = flag.find("\\n", at + 1))
+            flag.replace(at, 2, "\n");
+        arguments.push_back(flag);
+    }
+    return arguments;
 }
 
 double percentile(std::vector<double> values, double share)
@@ -128,7 +151,12 @@ void BM_DemoRoad(benchmark::State& state)
         }
         g_results.ran = true;
         TempDir dir;
-        std::vector<std::string> arguments = roadArguments(dir);
+        std::unique_ptr<PythonChild> servers;
+        std::vector<std::string> arguments = roadArguments(dir, servers);
+        if (arguments.empty()) {
+            state.SkipWithError("the demo's servers did not start");
+            return;
+        }
         arguments.insert(arguments.begin(), "bench_demo");
         std::vector<const char*> argv;
         for (const std::string& argument : arguments)

@@ -7,6 +7,7 @@
 #include "FrameProbe.h"
 #include "Image.h"
 #include "KillTestRunner.h"
+#include "LoopbackPeer.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,8 @@ struct Rgb {
 Rgb rgbAt(const Image& image, int x, int y)
 {
     const uint32_t pixel = pixelAt(image, x, y);
-    return {static_cast<int>(pixel >> 24), static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF)};
+    return {static_cast<int>(pixel >> 24), static_cast<int>((pixel >> 16) & 0xFF),
+            static_cast<int>((pixel >> 8) & 0xFF)};
 }
 
 bool near(const Rgb& a, const Rgb& b, int tolerance = 12)
@@ -148,13 +150,7 @@ DemoRun runDemo(const TempDir& dir, int frames, const std::vector<std::string>& 
 
 std::string hex(const std::string& bytes)
 {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char byte : bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 0xF];
-    }
-    return text;
+    return LoopbackPeer::hex(std::vector<unsigned char>(bytes.begin(), bytes.end()));
 }
 
 std::string littleEndian16(unsigned value)
@@ -282,7 +278,7 @@ TEST_F(DemoGame, AMarkThatNeverComesFailsTheRunByName)
     const DemoRun run = runDemo(dir, kLoginFrames, {"--scenario", silent, "--until", "main"});
     EXPECT_EQ(run.result.ending, KillTestRunner::Ending::Exited) << run.result.describe();
     EXPECT_NE(run.result.exitCode, 0);
-    EXPECT_NE(run.result.output.find("main"), std::string::npos) << run.result.output;
+    EXPECT_NE(run.result.output.find("\"mark main\" was not logged"), std::string::npos) << run.result.output;
     EXPECT_TRUE(run.logged("mark login"));
 }
 
