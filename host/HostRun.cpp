@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -98,6 +99,9 @@ bool HostRun::start(const std::vector<std::string>& vmOptions)
     m_library.setContentScale(m_options.contentScale());
     m_library.setCaBundle(m_options.caBundle().c_str());
     m_library.setExpansionFile(m_options.obb().c_str());
+    // A fault test names the point of the update road where the process kills itself, in the kill-test runner's
+    // variable; nothing else sets it.
+    m_library.setKillPoint(std::getenv("QEL_KILL_POINT"));
     m_log("host: resources " + resources + ", store " + (store.empty() ? "(default)" : store));
     if (!callStatic(env, m_log, "com/qel/engine/EngineActivity", "create", "()Lcom/qel/engine/EngineActivity;") ||
         !callStatic(env, m_log, "com/qel/engine/EngineRenderer", "onSurfaceCreated", "(II)V", m_options.width(),

@@ -24,6 +24,7 @@ bool LoadedLibrary::find(const char* path, const std::function<void(const std::s
     all = findName(handle, "qel_headless_set_log_sink", setLogSink, log) && all;
     all = findName(handle, "qel_headless_set_ca_bundle", setCaBundle, log) && all;
     all = findName(handle, "qel_headless_set_expansion_file", setExpansionFile, log) && all;
+    all = findName(handle, "qel_headless_set_kill_point", setKillPoint, log) && all;
     all = findName(handle, "qel_headless_step", step, log) && all;
     all = findName(handle, "qel_headless_is_animating", isAnimating, log) && all;
     all = findName(handle, "qel_headless_frame_count", frameCount, log) && all;

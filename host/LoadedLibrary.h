@@ -13,6 +13,7 @@ struct LoadedLibrary {
     decltype(&qel_headless_set_log_sink) setLogSink = nullptr;
     decltype(&qel_headless_set_ca_bundle) setCaBundle = nullptr;
     decltype(&qel_headless_set_expansion_file) setExpansionFile = nullptr;
+    decltype(&qel_headless_set_kill_point) setKillPoint = nullptr;
     decltype(&qel_headless_step) step = nullptr;
     decltype(&qel_headless_is_animating) isAnimating = nullptr;
     decltype(&qel_headless_frame_count) frameCount = nullptr;

@@ -56,6 +56,9 @@ int main(int argc, char** argv)
         if (!s_logFile)
             std::fprintf(stderr, "host: cannot open the log file %s\n", options.logFile().c_str());
     }
+    // Line by line also into a pipe (the scripts print to standard output), so whoever watches the run sees each
+    // line when it is written.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     HostRun run(options, &writeLine);
     if (!run.start())
         return 1;

@@ -4,9 +4,12 @@
   demo_road.py prepare --run DIR --resources DIR
       A fresh run folder: DIR/resources, a copy of the installed resources (the network settings are the run's
       own, so the installed ones stay as built), and an empty store DIR/store.
-  demo_road.py launch --run DIR --port N --host PROGRAM --datafile TOOL [HOST FLAG...]
+  demo_road.py launch --run DIR --port N --host PROGRAM --datafile TOOL [--until TEXT] [HOST FLAG...]
       Writes the run's network settings for the update server at 127.0.0.1:N, then becomes the host on the run
-      folder (exec, so whoever started this process sees the host's own end, signals included).
+      folder (exec, so whoever started this process sees the host's own end, signals included). With --until the
+      host runs as a child whose output is passed on, and is killed (SIGKILL, as a phone's task killer ends an
+      application) once a line of it holds TEXT, which ends this process with 0; a host that ends before that
+      ends this process the same way (its exit status, or the signal that ended it raised here too).
   demo_road.py demo --run DIR --resources DIR --server DIR --host PROGRAM --datafile TOOL --report TOOL
                     --shots DIR [GAME OPTION...] [HOST FLAG...]
       prepare, the update server (update_server.py --fill-origin) on a free port serving DIR, the demo's game
@@ -69,6 +72,25 @@ def write_settings(run, datafile, port):
 def host_command(run, host, flags):
     return [host, "--resources", os.path.join(run, "resources"), "--store", os.path.join(run, "store")] + \
         ROAD_FLAGS + flags
+
+
+def run_until(command, text):
+    host = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    seen = False
+    for line in host.stdout:
+        sys.stdout.buffer.write(line)
+        sys.stdout.flush()
+        if text.encode() in line:
+            seen = True
+            host.kill()
+            break
+    host.stdout.close()
+    host.wait()
+    if seen:
+        return 0
+    if host.returncode < 0:
+        os.kill(os.getpid(), -host.returncode)
+    return host.returncode
 
 
 class Server:
@@ -154,6 +176,7 @@ def main():
     parser.add_argument("--port", type=int)
     parser.add_argument("--host")
     parser.add_argument("--datafile")
+    parser.add_argument("--until")
     demo_game.add_arguments(parser)
     options, flags = parser.parse_known_args()
     # The host's folders are absolute, whatever folder it runs in.
@@ -170,6 +193,8 @@ def main():
     if options.mode == "launch":
         write_settings(options.run, options.datafile, options.port)
         command = host_command(options.run, options.host, flags)
+        if options.until:
+            return run_until(command, options.until)
         os.execv(command[0], command)
     return demo(options, flags) if options.mode == "demo" else serve(options, flags)
 

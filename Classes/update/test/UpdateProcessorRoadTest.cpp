@@ -219,6 +219,7 @@ TEST_F(UpdateRoadTest, ThePromptsButtonsGoOnWithTheRoad)
     EXPECT_TRUE(client->requests.empty());
     ASSERT_EQ(TQMessageBox::m_allMessgeBox.size(), 1u);
     EXPECT_FALSE(TQMessageBox::m_allMessgeBox[0]->getClickCloseOnOut());
+    EXPECT_FALSE(closeButtonShown()) << "the size prompt has no way around its button";
     clickTopBox(ID_YES);
     ASSERT_EQ(client->urls(), (std::vector<std::string>{"http://h/r2.zip"}));
     completeLastArchive();
@@ -231,6 +232,8 @@ TEST_F(UpdateRoadTest, ThePromptsButtonsGoOnWithTheRoad)
         EngineLog::clearRecent();
         receiveList(plist({{"9", "http://h/r9.zip", "5"}}));
         ASSERT_EQ(boxTexts().size(), 1u);
+        EXPECT_TRUE(closeButtonShown());
+        EXPECT_FALSE(TQMessageBox::m_allMessgeBox[0]->getClickCloseOnOut());
         clickTopBox(ID_YES, closeButton);
         EXPECT_TRUE(started());
     }

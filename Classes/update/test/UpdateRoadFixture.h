@@ -177,6 +177,14 @@ protected:
                     texts.push_back(words->getText());
         return texts;
     }
+    // Whether the top box shows its close button (its first button child).
+    static bool closeButtonShown()
+    {
+        for (EngineObject* child : TQMessageBox::m_allMessgeBox.back()->getChildren()->data())
+            if (auto* button = dynamic_cast<TQEngine::TQButton*>(child))
+                return button->getIsVisible();
+        return false;
+    }
     // Clicks the button of the top box: a row button by tag, or its close button (the first button child).
     static void clickTopBox(int tag, bool closeButton = false)
     {

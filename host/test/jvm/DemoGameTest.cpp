@@ -246,8 +246,8 @@ TEST_F(DemoGame, ALoginThatCannotGoOnShowsAMessageBoxOverTheLoginWindow)
     };
     const std::string closing = dir.write("closing.txt", "when 3001\nclose\n");
     const Case cases[] = {
-        {"no name", {"--name", "", "--until", "login"}, "login failed: demo_login_no_name", 0},
-        {"the link ends before the answer", {"--scenario", closing, "--until", "login"},
+        {"no name", {"--name", "", "--last-stage", "login"}, "login failed: demo_login_no_name", 0},
+        {"the link ends before the answer", {"--scenario", closing, "--last-stage", "login"},
          "login failed: demo_login_link_ended", 1},
     };
     for (const Case& c : cases) {
@@ -275,7 +275,7 @@ TEST_F(DemoGame, ALoginThatCannotGoOnShowsAMessageBoxOverTheLoginWindow)
 TEST_F(DemoGame, AMarkThatNeverComesFailsTheRunByName)
 {
     const std::string silent = dir.write("silent.txt", "# answers nothing\n");
-    const DemoRun run = runDemo(dir, kLoginFrames, {"--scenario", silent, "--until", "main"});
+    const DemoRun run = runDemo(dir, kLoginFrames, {"--scenario", silent, "--last-stage", "main"});
     EXPECT_EQ(run.result.ending, KillTestRunner::Ending::Exited) << run.result.describe();
     EXPECT_NE(run.result.exitCode, 0);
     EXPECT_NE(run.result.output.find("\"mark main\" was not logged"), std::string::npos) << run.result.output;

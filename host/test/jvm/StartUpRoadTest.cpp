@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -26,18 +27,27 @@
 namespace fs = std::filesystem;
 
 namespace {
-// The logos take 270 frames; the road after them a few dozen, the dripped archive 40 more.
-constexpr int kFrames = 420;
-// Where the unpack-error box's "no" button lies on the host's 1334x750 window, and the frame it is pressed at:
-// well after the box opens on a store whose resources are extracted already.
-constexpr float kNoX = 577;
-constexpr float kNoY = 452;
-constexpr int kNoFrame = 340;
+// A launch ends once the game has started (the line of its first script's luaMain), within this many frames at
+// 60 a second: the logos take 270, the road after them a few dozen, or seconds where a busy machine is slow to
+// flush what the extractor wrote.
+constexpr int kFrameLimit = 1800;
+const char* const kGameStarted = "luaMain: the scripts of resource version ";
+// A launch that meets the unpack-error box runs this many frames, pressing the box's "no" (on the host's
+// 1334x750 window) every second from shortly after the logos, whenever the box has opened by then.
+constexpr int kBoxFrames = 900;
+constexpr float kNoX = 537;
+constexpr float kNoY = 524;
+constexpr int kFirstPress = 330;
+constexpr int kPressEvery = 60;
 const char* const kGameOfVersion1 = "luaMain: the scripts of resource version 1 have started";
 const char* const kGameOfVersion11 = "luaMain: the scripts of resource version 11 have started";
 const char* const kList = "GET /update/shop.xml";
+const char* const kNoList = "update: the version list could not be downloaded from http://127.0.0.1:";
+const char* const kNotDownloaded = "/update/r11.zip could not be downloaded; the game starts on the installed resources";
+const char* const kNoMatch = "/update/r11.zip does not match its digest and was deleted";
 const char* const kArchive = "GET /update/r11.zip";
-// The store's network settings' data file, which the run folder writes and the packed resources leave out.
+// The network settings' data file ("common/config/" and the MD5 of "network_config"), which the run folder
+// writes and the packed resources leave out.
 const char* const kSettingsFile = "common/config/d0faf412ba64969efae318d33b5237d2";
 // The demo's game server settings script, which the packed resources leave out as well.
 const char* const kGameSettingsScript = "common/config/game/server.lua";
@@ -80,7 +90,7 @@ struct Fault {
     bool serverDown = false;
     std::string killPoint;
     unsigned long long fileSizeLimit = 0;
-    // Presses the unpack-error box's "no".
+    // Presses the unpack-error box's "no"; the launch runs kBoxFrames, the game need not start.
     bool pressNo = false;
 };
 
@@ -154,7 +164,8 @@ public:
     std::string run() const { return m_dir.file("run"); }
     std::string download(const std::string& name = "") const { return run() + "/store/download/" + name; }
 
-    Launch launch(const Fault& fault = {})
+    // A launch on the run folder; a recovery presses "no" when a box opens, but ends once the game has started.
+    Launch launch(const Fault& fault = {}, bool recovery = false)
     {
         const std::string list = m_dir.file("server/update/shop.xml");
         const std::string good = readWholeFile(list);
@@ -165,17 +176,19 @@ public:
         KillTestRunner::Options options;
         const unsigned short port = fault.serverDown ? closedPort() : m_server->port();
         options.arguments = {source("tests/support/demo_road.py"), "launch", "--run", run(), "--port",
-                             std::to_string(port), "--host", QEL_HOST_BINARY, "--datafile", QEL_DATAFILE_TOOL,
-                             "--frames", std::to_string(kFrames)};
-        if (fault.pressNo) {
-            const std::string at = std::to_string(kNoX) + "," + std::to_string(kNoY);
-            options.arguments.insert(options.arguments.end(),
-                {"--touch", std::to_string(kNoFrame) + ",began," + at, "--touch",
-                 std::to_string(kNoFrame + 1) + ",ended," + at});
-        }
+                             std::to_string(port), "--host", QEL_HOST_BINARY, "--datafile", QEL_DATAFILE_TOOL};
+        const bool toTheEnd = fault.pressNo && !recovery;
+        if (!toTheEnd)
+            options.arguments.insert(options.arguments.end(), {"--until", kGameStarted});
+        const int frames = toTheEnd ? kBoxFrames : kFrameLimit;
+        options.arguments.insert(options.arguments.end(), {"--frames", std::to_string(frames)});
+        const std::string at = std::to_string(kNoX) + "," + std::to_string(kNoY);
+        for (int frame = kFirstPress; fault.pressNo && frame + 1 < std::min(frames, kBoxFrames); frame += kPressEvery)
+            options.arguments.insert(options.arguments.end(), {"--touch", std::to_string(frame) + ",began," + at,
+                                                               "--touch", std::to_string(frame + 1) + ",ended," + at});
         options.killPoint = fault.killPoint;
         options.fileSizeLimit = fault.fileSizeLimit;
-        options.timeoutMs = 60000;
+        options.timeoutMs = (frames / 60 + 20) * 1000;
         Launch launch;
         launch.result = KillTestRunner::run("python3", options);
         m_dir.write("server/update/shop.xml", good);
@@ -300,33 +313,30 @@ struct FaultCase {
     Fault fault;
     // How the launch with the fault ends: exit 0, or killed at its point.
     bool killed;
-    // The requests of the launch with the fault, in order (a prefix of them when the list ends with "...").
+    // The requests of the launch with the fault, in order; with repeats, the pair repeats one or more times more.
     Requests requests;
+    bool repeats;
     // A line of its output naming the failure.
     const char* failure;
-    // The game it starts: 0 none (killed), else the resource version of its scripts.
-    int game;
-    // What it leaves in "UnZipInfo".
-    const char* unZipInfo;
+    // Whether it starts the game on the installed resources.
+    bool game;
+    // What it may leave in "UnZipInfo".
+    std::vector<std::string> unZipInfo;
     // The requests of the launch after it, without the fault.
     Requests recovery;
 };
 
-std::string describe(const Requests& requests)
-{
-    std::string text;
-    for (const std::string& request : requests)
-        text += request + "; ";
-    return text;
-}
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
-// The requests match the expected ones, or begin with them when those end with "...".
-bool matches(const Requests& requests, const Requests& expected)
+// Whether the requests are the pair, then the pair again any number of times (the last one perhaps begun only).
+bool repeated(const Requests& requests, const Requests& pair)
 {
-    if (!expected.empty() && expected.back() == "...")
-        return requests.size() >= expected.size() - 1 &&
-               std::equal(expected.begin(), expected.end() - 1, requests.begin());
-    return requests == expected;
+    if (requests.size() < pair.size())
+        return false;
+    for (std::size_t i = 0; i < requests.size(); ++i)
+        if (requests[i] != pair[i % pair.size()])
+            return false;
+    return true;
 }
 
 class StartUpRoadFault : public testing::TestWithParam<FaultCase> {};
@@ -349,49 +359,63 @@ TEST_P(StartUpRoadFault, LeavesTheResourcesWholeAndTheStoreReadableAndTheNextLau
     } else {
         ASSERT_TRUE(faulty.result.exitedWith(0)) << faulty.result.describe();
     }
-    EXPECT_TRUE(matches(faulty.requests, c.requests)) << describe(faulty.requests);
-    EXPECT_TRUE(has(faulty, c.failure)) << faulty.result.output;
-    if (c.game == 1) {
-        EXPECT_TRUE(has(faulty, kGameOfVersion1)) << faulty.result.output;
+    if (c.repeats) {
+        EXPECT_TRUE(repeated(faulty.requests, c.requests)) << testing::PrintToString(faulty.requests);
+    } else {
+        EXPECT_EQ(faulty.requests, c.requests);
     }
+    EXPECT_TRUE(has(faulty, c.failure)) << faulty.result.output;
+    EXPECT_EQ(has(faulty, kGameOfVersion1), c.game) << faulty.result.output;
     EXPECT_EQ(road.resourcesWhole(), "");
-    EXPECT_EQ(road.unZipInfo(), c.unZipInfo);
+    const std::string record = road.unZipInfo();
+    EXPECT_NE(std::find(c.unZipInfo.begin(), c.unZipInfo.end(), record), c.unZipInfo.end()) << record;
     if (fs::exists(road.run() + "/store/versionCode")) {
         EXPECT_EQ(road.versionCode(), 27);
     }
-    EXPECT_FALSE(fs::exists(road.download("r11.zip.part")));
-    if (std::string(c.unZipInfo).empty()) {
+    // A failed download leaves no side file; a killed one may, which the next download of it replaces.
+    if (!c.killed) {
+        EXPECT_FALSE(fs::exists(road.download("r11.zip.part")));
+    }
+    // Nothing of an archive that did not unpack is written: the version file comes with the archive alone.
+    if (record.rfind("r11.zip", 0) != 0) {
+        EXPECT_FALSE(fs::exists(road.download("common/version.txt")));
+    }
+    if (record.empty()) {
         EXPECT_FALSE(fs::exists(road.download("r11.zip")));
     }
 
-    Fault after;
-    after.pressNo = c.fault.pressNo;
-    const Launch recovery = road.launch(after);
+    const Launch recovery = road.launch(c.fault.pressNo ? pressingNo("") : Fault{}, true);
     ASSERT_TRUE(recovery.result.exitedWith(0)) << recovery.result.describe();
-    EXPECT_TRUE(matches(recovery.requests, c.recovery)) << describe(recovery.requests);
+    EXPECT_EQ(recovery.requests, c.recovery);
     EXPECT_TRUE(has(recovery, kGameOfVersion11)) << recovery.result.output;
     EXPECT_EQ(road.versionCode(), 27);
     EXPECT_EQ(road.unZipInfo(), "r11.zip 1");
     EXPECT_FALSE(fs::exists(road.download("r11.zip")));
+    EXPECT_FALSE(fs::exists(road.download("r11.zip.part")));
     EXPECT_EQ(road.installed(true), "");
 }
 
 // The archive is 1,505 bytes and the list about 500, so a limit of 1,000 bytes a file stops the archive's download.
 INSTANTIATE_TEST_SUITE_P(Faults, StartUpRoadFault,
     testing::Values(
-        FaultCase{"ServerDown", false, serverDown(), false, {}, "version list", 1, "", {kList, kArchive}},
-        FaultCase{"NoList", false, listed("-"), false, {kList}, "version list", 1, "", {kList, kArchive}},
+        FaultCase{"ServerDown", false, serverDown(), false, {}, false, kNoList, true, {""}, {kList, kArchive}},
+        FaultCase{"NoList", false, listed("-"), false, {kList}, false, kNoList, true, {""}, {kList, kArchive}},
+        // The box opens; its "no" unpacks again, and the second failure deletes the archive and asks for the list,
+        // which offers it again, and so on at each press. The next launch, whose first "no" meets either the box
+        // of the archive left behind or none, gets the whole archive.
         FaultCase{"BadArchiveWithoutDigest", true, pressingNo("nodigest.xml"), false,
-                  {kList, "GET /faults/bad.zip", kList, "..."}, "unpack", 0, "", {"..."}},
-        FaultCase{"DigestMismatch", true, listed("mismatch.xml"), false, {kList, kArchive}, "digest", 1, "",
-                  {kList, kArchive}},
+                  {kList, "GET /faults/bad.zip"}, true,
+                  "update: the archive failed twice; it is deleted and the version list offers it anew", false,
+                  {"bad.zip 0", ""}, {kList, kArchive}},
+        FaultCase{"DigestMismatch", true, listed("mismatch.xml"), false, {kList, kArchive}, false, kNoMatch, true,
+                  {""}, {kList, kArchive}},
         FaultCase{"DownloadKilled", true, killedAt("drip.xml", "archive-piece"), true,
-                  {kList, "GET /_/slow/256/100/update/r11.zip"}, "kill point archive-piece", 0, "",
+                  {kList, "GET /_/slow/256/100/update/r11.zip"}, false, "kill point archive-piece", false, {""},
                   {kList, kArchive}},
-        FaultCase{"ExtractionKilled", false, killedAt("", "extraction-half"), true, {},
-                  "kill point extraction-half", 0, "", {kList, kArchive}},
-        FaultCase{"UnpackKilled", true, killedAt("", "unpack-half"), true, {kList, kArchive},
-                  "kill point unpack-half", 0, "r11.zip 0", {}},
-        FaultCase{"DiskFull", true, limitedTo(1000), false, {kList, kArchive}, "download", 1, "",
+        FaultCase{"ExtractionKilled", false, killedAt("", "extraction-half"), true, {}, false,
+                  "kill point extraction-half", false, {""}, {kList, kArchive}},
+        FaultCase{"UnpackKilled", true, killedAt("", "unpack-half"), true, {kList, kArchive}, false,
+                  "kill point unpack-half", false, {"r11.zip 0"}, {}},
+        FaultCase{"DiskFull", true, limitedTo(1000), false, {kList, kArchive}, false, kNotDownloaded, true, {""},
                   {kList, kArchive}}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
