@@ -57,7 +57,7 @@ std::string HostOptions::usage(const std::string& program)
            " [--screenshot FILE] [--screenshot-at FRAME,FILE] [--obb FILE]"
            " [--touch FRAME,began|moved|ended|cancelled,X,Y] [--type FRAME,TEXT] [--delete FRAME] [--ca-bundle FILE]"
            " [--channel NAME] [--version-code N] [--store-login USER:PASSWORD] [--background FRAME:SECONDS]"
-           " (a step's FRAME is a number or MARK+N)";
+           " [--realtime] (a step's FRAME is a number or MARK+N)";
 }
 
 bool HostOptions::fail(const std::string& message)
@@ -70,6 +70,10 @@ bool HostOptions::parse(int argc, const char* const argv[])
 {
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
+        if (flag == "--realtime") {
+            m_realtime = true;
+            continue;
+        }
         static const char* const kFlags[] = {"--size", "--content-scale", "--frames", "--resources",
                                              "--store", "--log", "--screenshot", "--screenshot-at", "--obb",
                                              "--touch", "--type", "--delete", "--ca-bundle", "--channel",

@@ -1,7 +1,7 @@
 // The host's command line: window size, content scale, frame count, folders and files for later layers, the
 // expansion file, the update server's trust store, what the Java stand-ins answer (the store channel, the version
-// code, a store login), steps at given frames (touches, typing, the delete key, screenshots), and a stay in the
-// background.
+// code, a store login), steps at given frames (touches, typing, the delete key, screenshots), a stay in the
+// background, and frames paced to the wall clock.
 #pragma once
 
 #include <string>
@@ -63,6 +63,8 @@ public:
     // The frame before which the application goes to the background (0: never), and how many seconds it stays.
     int backgroundFrame() const { return m_backgroundFrame; }
     float backgroundSeconds() const { return m_backgroundSeconds; }
+    // Frames at 60 a second of wall time, as on a phone (so a download spans frames), rather than at once.
+    bool realtime() const { return m_realtime; }
 
 private:
     bool parseBackground(const std::string& text);
@@ -89,5 +91,6 @@ private:
     std::string m_storeLogin;
     int m_backgroundFrame = 0;
     float m_backgroundSeconds = 0;
+    bool m_realtime = false;
     std::string m_error;
 };

@@ -1,7 +1,7 @@
 // The desktop host: starts a Java VM, has the activity stand-in load the built library as a phone would, calls
 // nativeInit through the renderer stand-in, and then drives that one loaded copy through its C interface (HostRun):
-// frames at 1/60 s while its animation runs, the steps given on the command line, a stay in the background, the
-// screenshots. It logs the calls into the Java stand-ins and prints a summary. It links none of the library's code.
+// frames at 1/60 s while its animation runs (with --realtime, 60 a second of wall time), the steps given on the
+// command line, a stay in the background, the screenshots. It logs the calls into the Java stand-ins and prints a summary. It links none of the library's code.
 #include "HostOptions.h"
 #include "HostRun.h"
 

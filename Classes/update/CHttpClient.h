@@ -28,8 +28,9 @@ public:
     // Main thread: starts a download of the url into the destination, or does nothing when a text is null or
     // a download runs. Empty texts for the cookie file, CA file, certificate file and key password set none
     // of them; a CA file replaces the trust store, a certificate file holds its key too.
-    void GetFile(const char* url, const char* destination, const char* cookieFile, const char* caFile,
-                 const char* certFile, const char* keyPassword);
+    // Virtual so that a test can stand in for the network.
+    virtual void GetFile(const char* url, const char* destination, const char* cookieFile, const char* caFile,
+                         const char* certFile, const char* keyPassword);
     // The per-frame poll, scheduled while a download runs: at most one status a frame reaches the delegate.
     void processOfGet(float dt);
     // The start step: a worker for the stored request, the poll scheduled; nothing while a download runs.

@@ -139,6 +139,7 @@ void UpdateScene::onInitUpdate()
     PlatformManager* platform = PlatformManager::getSingleton();
     if (platform->isSDK())
         platform->platformUpDate();
+    UpdateProcessor::getSingleton()->prepareUpdate();
 }
 
 void UpdateScene::showDownLoadInfo(float fraction, const TQString& words)

@@ -41,11 +41,11 @@ public:
     void onInitUpdate();
 
     // The download and unpack bar at the fraction (not clamped) with the text.
-    void showDownLoadInfo(float fraction, const TQString& text);
+    void showDownLoadInfo(float fraction, const TQString& text) override;
     // Unpack progress in percent on the same bar.
-    void showUnZipInfo(unsigned int percent);
+    void showUnZipInfo(unsigned int percent) override;
     // Starts (with one dot at once) or stops the waiting text.
-    void showWaiting(bool show);
+    void showWaiting(bool show) override;
     void onShowWaitinLabel(float elapsed);
     // The script-loading percentage and bar; step is clamped to total.
     void showResLabel(int step, int total) override;

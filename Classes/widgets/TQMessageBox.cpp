@@ -211,6 +211,13 @@ void TQMessageBox::removeAllMessageBox()
     }
 }
 
+void TQMessageBox::forgetCallbackTarget(const EngineObject* target)
+{
+    for (TQMessageBox* box : m_allMessgeBox)
+        if (target && box->m_sure.callbackTarget() == target)
+            box->m_sure.setCallback(nullptr, nullptr);
+}
+
 void TQMessageBox::setContentSize(const Size& size)
 {
     TQDragNode::setContentSize(size);

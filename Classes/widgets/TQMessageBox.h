@@ -57,6 +57,8 @@ public:
     static void luaGuide(int handler);
     // Closes every listed box, each from its own parent, with no callback and no script call.
     static void removeAllMessageBox();
+    // Clears the code-side click callback of every listed box that calls the target, which is going away.
+    static void forgetCallbackTarget(const EngineObject* target);
 
     // The frame's size, then the close button to the top-right corner.
     void setContentSize(const Size& size) override;

@@ -27,6 +27,7 @@ TEST(HostOptions, DefaultsWithoutFlags)
     EXPECT_EQ(options.versionCode(), 1);
     EXPECT_EQ(options.storeLogin(), "");
     EXPECT_EQ(options.backgroundFrame(), 0);
+    EXPECT_FALSE(options.realtime());
 }
 
 TEST(HostOptions, EveryFlagIsRead)
@@ -36,7 +37,7 @@ TEST(HostOptions, EveryFlagIsRead)
                                 "--store", "st", "--log", "l.txt", "--screenshot", "s.png", "--obb", "main.1.obb",
                                 "--touch", "3,moved,10.5,20", "--type", "4,a,b", "--delete", "6", "--ca-bundle",
                                 "ca.pem", "--channel", "shop", "--version-code", "27", "--store-login", "u1:p:2",
-                                "--background", "30:2.5"}));
+                                "--background", "30:2.5", "--realtime"}));
     EXPECT_EQ(options.width(), 667);
     EXPECT_EQ(options.height(), 375);
     EXPECT_EQ(options.contentScale(), 2.0f);
@@ -52,6 +53,7 @@ TEST(HostOptions, EveryFlagIsRead)
     EXPECT_EQ(options.storeLogin(), "u1:p:2");
     EXPECT_EQ(options.backgroundFrame(), 30);
     EXPECT_EQ(options.backgroundSeconds(), 2.5f);
+    EXPECT_TRUE(options.realtime());
     ASSERT_EQ(options.steps().size(), 3u);
     EXPECT_EQ(options.steps()[0].at.frame, 3);
     EXPECT_EQ(options.steps()[0].at.mark, "");
@@ -105,7 +107,7 @@ TEST(HostOptions, BadInputIsRefusedWithAMessage)
         {"--touch", "1,poke,1,2"}, {"--touch", "0,began,1,2"}, {"--touch", "1,began,1"}, {"--type", "x"},
         {"--version-code", "x"}, {"--version-code", "-1"}, {"--store-login", "nopassword"}, {"--channel"},
         {"--background", "30"}, {"--background", "0:1"}, {"--background", "5:-1"}, {"--background", "5:inf"},
-        {"--background", "5:7200"},
+        {"--background", "5:7200"}, {"--realtime", "1"},
         // Frames of timed steps: a mark needs a name and at least one frame after it.
         {"--delete", "0"}, {"--delete", "main"}, {"--delete", "main+"}, {"--delete", "main+0"},
         {"--delete", "+3"}, {"--delete", "main+-2"}, {"--delete", "main+2x"}, {"--delete", "ma in+2"},

@@ -27,6 +27,7 @@ public:
     // The code-side callback: a member of the target taking the firing node. The target is not retained.
     void setCallback(EngineObject* target, NodeCallbackSelector selector);
     bool hasCallback() const { return m_target && m_selector; }
+    EngineObject* callbackTarget() const { return m_target; }
     void runCallback(SceneNode* node) const;
 
     // The script handler with the event's values (a tag first, as a rule); each answers the handler's result,

@@ -25,16 +25,18 @@ public:
     void setDelegate(TQZipDelegate* delegate) { m_delegate = delegate; }
     TQZipDelegate* getDelegate() const { return m_delegate; }
 
+    // The three requests are virtual so that a test can stand in for the extractor.
+    //
     // Unpacks the archive into the destination folder. The delegate hears Begin at the next tick, then at most
     // one growing percent per tick up to 100, then Completed, or else Error, each with the archive's path as
     // given. Refused, with a log line and false, while any unpack of the process runs.
-    bool uncompressFile(const char* archivePath, const char* destination);
+    virtual bool uncompressFile(const char* archivePath, const char* destination);
     // Unpacks the expansion file into the download directory and answers true, or answers false, and tells
     // nothing, when no expansion file is set or none is there.
-    bool uncompressObbResources();
+    virtual bool uncompressObbResources();
     // Unpacks the installed resource folder's packed archive "common.zip" into the download directory. Without
     // one there is nothing to extract: Begin, 100 and Completed follow with that archive's path.
-    void uncompressApkResources();
+    virtual void uncompressApkResources();
 
     // True from an accepted request until its last call to the delegate.
     bool isUncompressing() const { return m_job != nullptr; }

@@ -12,6 +12,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,10 +144,19 @@ KillTestRunner::Result KillTestRunner::run(const std::string& program, const Opt
         result.output = std::string("no pipe: ") + std::strerror(errno);
         return result;
     }
+    rlimit fileSize{};
+    ::getrlimit(RLIMIT_FSIZE, &fileSize);
+    if (options.fileSizeLimit > 0)
+        fileSize.rlim_cur = std::min<rlim_t>(options.fileSizeLimit, fileSize.rlim_max);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
     const pid_t pid = ::fork();
     if (pid == 0) {
         // Only calls that are safe after a fork of a threaded process, up to the exec.
         ::setpgid(0, 0);
+        if (options.fileSizeLimit > 0 &&
+            (::sigaction(SIGXFSZ, &ignore, nullptr) != 0 || ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0))
+            ::_exit(126);
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(out[1], STDERR_FILENO);
         if (directory && ::chdir(directory) != 0)

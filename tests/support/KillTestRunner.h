@@ -22,6 +22,9 @@ public:
         std::string workingDirectory;       // empty: the test's own
         std::vector<std::string> environment; // "NAME=VALUE" added to (or replacing in) the test's own
         int timeoutMs = 60000;
+        // Above 0: the child's files cannot grow past this many bytes, as on a full disk (a write past it fails
+        // with EFBIG, the signal it would raise ignored).
+        unsigned long long fileSizeLimit = 0;
     };
     struct Result {
         Ending ending = Ending::NotStarted;

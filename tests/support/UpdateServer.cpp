@@ -20,6 +20,8 @@ std::vector<std::string> argumentsOf(const UpdateServer::Options& options)
         return {"--raw", pieces, "--gap", std::to_string(options.gapMs)};
     }
     std::vector<std::string> arguments = {"--root", options.root};
+    if (options.fillOrigin)
+        arguments.push_back("--fill-origin");
     if (!options.certDir.empty())
         arguments.insert(arguments.end(), {"--https", options.certDir, "--cert-ip", options.certIp});
     return arguments;

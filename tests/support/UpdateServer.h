@@ -12,6 +12,8 @@ public:
     struct Options {
         // The folder whose files are served (HTTP and HTTPS modes).
         std::string root = ".";
+        // "{{origin}}" in the served ".xml" files becomes the server's own "http://127.0.0.1:PORT".
+        bool fillOrigin = false;
         // Non-empty: HTTPS, with a certificate for certIp made in this folder (cert.pem, key.pem).
         std::string certDir;
         std::string certIp = "127.0.0.1";

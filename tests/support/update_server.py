@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """An update server for tests and the demo, listening on 127.0.0.1 at a free port.
 
-  update_server.py [--root DIR] [--https DIR --cert-ip IP]
+  update_server.py [--root DIR] [--fill-origin] [--https DIR --cert-ip IP]
   update_server.py --raw HEX[,HEX...] [--gap MS]
   update_server.py --raw-stall
 
@@ -13,11 +13,14 @@ byte i is (31 * i + 7) mod 256):
   /_/nolength?chunks=N&size=S&gap=MS  200 without a declared length: N chunks of S bytes, MS apart, then the end
                                       of the connection
   /_/chunked?chunks=N&size=S&gap=MS   200, chunked transfer encoding
+  /_/slow/S/MS/PATH                   the file PATH below the root in pieces of S bytes, MS apart
   /_/stall?size=S                     200 declaring S bytes, then nothing more
   /_/silent                           reads the request and never answers
   /_/redirect?to=URL&code=C           redirect (302 unless C) to URL
   /_/hops/N?to=PATH                   N redirects in a row, the last to PATH
   POST to any path                    reports the body and answers 200 "posted"
+With --fill-origin every "{{origin}}" in a served file whose name ends in ".xml" becomes the server's own
+"http://127.0.0.1:PORT" (or https), so content made before the server starts can name files of it.
 With --https the server speaks TLS with a certificate for IP (default 127.0.0.1), which it makes with the
 openssl command as DIR/cert.pem (and DIR/key.pem) unless it is there already.
 
@@ -72,6 +75,7 @@ def make_certificate(folder, ip):
 
 class Handler(SimpleHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    fill_origin = False
 
     def log_message(self, format, *args):
         pass
@@ -109,6 +113,8 @@ class Handler(SimpleHTTPRequestHandler):
     def do_GET(self):
         url = urllib.parse.urlsplit(self.path)
         if not url.path.startswith("/_/"):
+            if self.fill_origin and url.path.endswith(".xml"):
+                return self.send_filled(url.path)
             return super().do_GET()
         query = {name: values[0] for name, values in urllib.parse.parse_qs(url.query).items()}
         number = lambda name, default=0: int(query.get(name, default))
@@ -117,6 +123,23 @@ class Handler(SimpleHTTPRequestHandler):
             self.route(route, query, number)
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
             self.close_connection = True
+
+    def file_bytes(self, path):
+        """The file below the root, or None (after answering 404) when there is none."""
+        try:
+            with open(self.translate_path(path), "rb") as f:
+                return f.read()
+        except OSError:
+            self.send_body_headers(404, 0)
+            return None
+
+    def send_filled(self, path):
+        data = self.file_bytes(path)
+        if data is not None:
+            origin = "%s://127.0.0.1:%d" % ("https" if self.server.tls else "http", self.server.server_address[1])
+            data = data.replace(b"{{origin}}", origin.encode())
+            self.send_body_headers(200, len(data))
+            self.write(data)
 
     def route(self, route, query, number):
         name = route[0]
@@ -143,6 +166,13 @@ class Handler(SimpleHTTPRequestHandler):
             for i in range(chunks):
                 self.write(b"%x\r\n" % size + pattern(size, i * size) + b"\r\n", number("gap"))
             self.write(b"0\r\n\r\n")
+        elif name == "slow" and len(route) > 3:
+            size, gap = max(1, int(route[1])), int(route[2])
+            data = self.file_bytes("/" + "/".join(route[3:]))
+            if data is not None:
+                self.send_body_headers(200, len(data))
+                for start in range(0, len(data), size):
+                    self.write(data[start:start + size], gap)
         elif name == "stall":
             self.send_body_headers(200, number("size", 100))
             self.wfile.flush()
@@ -231,6 +261,7 @@ def serve_raw(listener, pieces, gap_ms, stall):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=".")
+    parser.add_argument("--fill-origin", action="store_true")
     parser.add_argument("--https")
     parser.add_argument("--cert-ip", default="127.0.0.1")
     parser.add_argument("--raw")
@@ -250,6 +281,7 @@ def main():
         stop = listener.close
     else:
         root = os.path.abspath(options.root)
+        Handler.fill_origin = options.fill_origin
         server = Server(("127.0.0.1", 0), lambda *args: Handler(*args, directory=root))
         if options.https:
             cert, key = make_certificate(options.https, options.cert_ip)

@@ -1,5 +1,5 @@
-// The game server's end of the connection for the quick-time tests: the main connection joined to a loopback
-// peer, and each frame the battle sends read back as a quick-time score.
+// The game server's end of the connection for the battle tests: the main connection joined to a loopback peer,
+// each frame the battle sends read back (as its hex bytes, or as a quick-time score).
 #pragma once
 
 #include "BattleCommand.h"
@@ -34,10 +34,10 @@ public:
     // that is not a 6003 of exactly one 32-bit int fails the test.
     std::optional<int> nextScore(int waitMs = 5000)
     {
-        const std::string line = peer.nextLine(waitMs);
-        if (line.rfind("frame ", 0) != 0)
+        const std::optional<std::string> frame = nextFrame(waitMs);
+        if (!frame)
             return std::nullopt;
-        const std::string hex = line.substr(6);
+        const std::string& hex = *frame;
         // Length 8 and the command, little-endian, then the int.
         const std::string head = "0800" + byteHex(BattleCommandQuickTime & 0xff) + byteHex(BattleCommandQuickTime >> 8);
         if (hex.size() != 16 || hex.compare(0, 8, head) != 0) {
@@ -48,6 +48,15 @@ public:
         for (int i = 3; i >= 0; --i)
             value = value << 8 | static_cast<unsigned int>(std::stoi(hex.substr(8 + 2 * static_cast<std::size_t>(i), 2), nullptr, 16));
         return static_cast<int>(value);
+    }
+
+    // The hex bytes of the next frame the server receives (its length first), or none within the wait.
+    std::optional<std::string> nextFrame(int waitMs = 5000)
+    {
+        const std::string line = peer.nextLine(waitMs);
+        if (line.rfind("frame ", 0) != 0)
+            return std::nullopt;
+        return line.substr(6);
     }
 
     LoopbackPeer peer{QEL_SOURCE_DIR};

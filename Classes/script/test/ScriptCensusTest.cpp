@@ -125,16 +125,11 @@ std::vector<std::string> unknownTypeNames(const std::vector<Registration>& calls
     return unknown;
 }
 
-// What the module does not register yet, each for the native class or operation it waits for: the classes and
-// the global function of the application core, platform bridge, chat and HTTP bindings, the idle-battle node,
-// the functions of Global bound with the rest of the application core, the processor's report replay, and the cast to the idle-battle node. An entry goes in the change that binds it; with all three empty the registration is the whole
-// interface.
-const std::set<std::string> kClassesToCome = {"UpdateProcessor", "AFKNode"};
+// What the module does not register yet, each for the native class it waits for: the update processor. An entry
+// goes in the change that binds it; with all three empty the registration is the whole interface.
+const std::set<std::string> kClassesToCome = {"UpdateProcessor"};
 const std::set<std::string> kGlobalFunctionsToCome = {};
-const std::map<std::string, std::set<std::string>> kFunctionsToCome = {
-    {"TQTypeCast", {"castNodeToAFKNode"}},
-    {"BattleMessageProcessor", {"lookReport", "guideReport"}},
-};
+const std::map<std::string, std::set<std::string>> kFunctionsToCome = {};
 
 // A class's function registrations as the module must hold them now: all of them but those still to come.
 std::vector<std::string> functionsDueOf(const ExpectedEntry& entry)
@@ -429,7 +424,7 @@ TEST(ScriptCensusTest, AClassBoundInPartOrWithANameStillToComeIsNotWhole)
         {"class TQSlider\nclass TQParticleNode\n  newParticleNode\n", {"TQParticleNode: 1 of 2 functions"}},
         {"class BattleMessageProcessor\n  getBattleScene\n  getReport\n  setReport\n  lookReport\n  setCheckpoint\n"
          "  finishDialogue\n  getPlotID\n  getSingleton\n  getResult\n",
-            {"BattleMessageProcessor: 9 of 8 functions", "BattleMessageProcessor: extra: lookReport"}},
+            {"BattleMessageProcessor: 9 of 10 functions", "BattleMessageProcessor: missing: guideReport"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

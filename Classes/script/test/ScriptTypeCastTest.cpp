@@ -1,5 +1,6 @@
 // The down-casts as the scripts call them: each gives a node of its class back typed as that class, nil for nil
 // and for a node of another class (the native cast's box shown for the latter), and refuses what is no node.
+#include "AFKNode.h"
 #include "BattleFigher.h"
 #include "ScriptWidgetFixture.h"
 #include "TQAnimationNode.h"
@@ -74,6 +75,7 @@ const CastCase kCasts[] = {
     {"castNodeToTimeNode", "TQTimeNode", bareNode<TQTimeNode>},
     {"castNodeToScissorNode", "TQScissorNode", bareNode<TQScissorNode>},
     {"castNodeToSpine", "TQSpine", bareNode<TQSpine>},
+    {"castNodeToAFKNode", "AFKNode", bareNode<AFKNode>},
 };
 
 class ScriptTypeCastTest : public ScriptWidgetFixture {

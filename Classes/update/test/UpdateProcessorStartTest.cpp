@@ -35,6 +35,9 @@ const std::string kBom = "\xEF\xBB\xBF";
 class ProgressScene : public Scene, public UpdateProgressView {
 public:
     void showResLabel(int step, int total) override { steps.push_back({step, total}); }
+    void showDownLoadInfo(float, const TQString&) override {}
+    void showUnZipInfo(unsigned int) override {}
+    void showWaiting(bool) override {}
     std::vector<std::pair<int, int>> steps;
 };
 

@@ -9,6 +9,7 @@
 #include "HeadlessDirector.h"
 #include "ParamName.h"
 #include "PoolDrainingTest.h"
+#include "RecordingUpdateDoubles.h"
 #include "TQFontTTF.h"
 #include "TQImage.h"
 #include "TQLabel.h"
@@ -59,7 +60,15 @@ float fontSizeOf(const TQLabel* label) { return label->getGlyphs() ? label->getG
 class UpdateSceneTest : public PoolDrainingTest {
 protected:
     void SetUp() override { EngineLog::setEcho(false); }
+    void TearDown() override
+    {
+        UpdateProcessor::purgeSingleton();
+        CHttpClient::purgeSingleton();
+        PoolDrainingTest::TearDown();
+    }
     TempResourceRoots roots;
+    // The hand-over starts the update road; here it stops at the first-run extraction, which reports nothing.
+    RecordingExtractor::Installed extractor;
 };
 
 struct LayoutCase {
@@ -337,6 +346,7 @@ TEST_F(UpdateSceneTest, ThreeLogosShowForOneAndAHalfSecondsEachThenTheBackground
     EXPECT_EQ(scene->logoCount(), 1);
     ASSERT_NE(scene->logo(), nullptr);
     EXPECT_FALSE(scene->background()->getIsVisible());
+    EXPECT_EQ(RecordingExtractor::last(), nullptr) << "the update waits for the logos";
     const double start = stage.simulatedSeconds();
     for (int shown = 2; shown <= 4; ++shown) {
         ASSERT_TRUE(stage.runUntil([&] { return scene->logoCount() == shown; }, "logo " + std::to_string(shown)));
@@ -352,6 +362,9 @@ TEST_F(UpdateSceneTest, ThreeLogosShowForOneAndAHalfSecondsEachThenTheBackground
     }
     EXPECT_TRUE(scene->background()->getIsVisible());
     EXPECT_FALSE(scene->logo()->getIsVisible());
+    // The hand-over made the processor, which began the first-run extraction on a fresh store.
+    ASSERT_NE(RecordingExtractor::last(), nullptr);
+    EXPECT_EQ(RecordingExtractor::last()->calls, (std::vector<std::string>{"obb", "apk"}));
     stage.step(120);
     EXPECT_EQ(scene->logoCount(), 4);
 }

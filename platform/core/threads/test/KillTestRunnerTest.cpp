@@ -1,11 +1,13 @@
-// The kill-test runner the extractor's kill tests stand on: how a child ended, and a bounded wait for one that
-// does not end.
+// The kill-test runner the extractor's kill tests stand on: how a child ended, a bounded wait for one that does
+// not end, and a file-size limit on the child.
 #include "KillTestRunner.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <sys/resource.h>
 
 TEST(KillTestRunner, TellsHowTheChildEnded)
 {
@@ -56,4 +58,23 @@ TEST(KillTestRunner, AChildThatOutlivesTheTimeOutIsKilledWithItsGroup)
     const KillTestRunner::Result result = KillTestRunner::run("sh", options);
     EXPECT_EQ(result.ending, KillTestRunner::Ending::TimedOut) << result.describe();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// The limit holds in the child alone: its write stops at the limit without a signal ending it, and the runner's own
+// limit stays as it was.
+TEST(KillTestRunner, AFileSizeLimitStopsTheChildsWritesThere)
+{
+    TempDir dir;
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    KillTestRunner::Options options;
+    options.arguments = {"-c", "head -c 5000 /dev/zero > \"$0\" 2>/dev/null; echo $?", dir.file("out")};
+    options.fileSizeLimit = 1000;
+    const KillTestRunner::Result result = KillTestRunner::run("sh", options);
+    EXPECT_TRUE(result.exitedWith(0)) << result.describe();
+    EXPECT_EQ(result.output, "1\n");
+    EXPECT_EQ(readWholeFile(dir.file("out")).size(), 1000u);
+    rlimit after{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &after), 0);
+    EXPECT_EQ(after.rlim_cur, before.rlim_cur);
 }
