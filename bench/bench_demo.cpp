@@ -1,9 +1,10 @@
-// The demo's whole road in-process, as the host drives it: a Java VM, the loaded libqelclient.so and its small C
-// interface (HostRun), frames at 1/60 s with drawing on and the road's input by marks. Per stage (the frames from
+// The demo's whole road in-process, as the host drives it: the road's driver starts the servers and gives the
+// host's flags, then a Java VM, the loaded libqelclient.so and its small C interface (HostRun), frames at 1/60 s
+// with drawing on and the player's input by marks, and a second round of the game. Per stage (the frames from
 // one mark to the next) and for the whole run it reports the frame time (p50, p99, maximum, the p99 against the
 // 16.7 ms budget) and the heap allocations of the process per frame (p99, maximum), counted around the library's
 // part of each frame. It fails when the run's p99 passes the budget, when a steady frame allocates more than a
-// few blocks, or when the second round of the road's repeated stages allocates more than 1.1 times the first or
+// few blocks, when a step of the road never came, or when the second round of the road's repeated stages allocates more than 1.1 times the first or
 // leaves more Lua heap (after a full collection) or more live engine objects than the first left.
 #include "AllocationCounter.h"
 #include "HostOptions.h"
@@ -18,22 +19,26 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <memory>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 constexpr double kBudgetMilliseconds = 1000.0 / 60;
-// A steady frame's allocations: a scene's own timers may make one, and the VM's and the system's threads may
-// make one at any frame, which the process-wide count cannot tell apart.
+// A steady frame's allocations: the library's own frame makes none; the VM's threads and the game server link's
+// may make a few at any frame, which the process-wide count cannot tell apart.
 constexpr double kSteadyFrameAllocations = 4;
 // The second round may allocate this much more than the first.
 constexpr double kSecondRoundRatio = 1.1;
 // The mark that ends a round (the return to the main scene) and the stages a round is made of.
 constexpr const char* kRoundEnd = "back";
 constexpr const char* kRoundStart = "main";
-// The road runs this many frames at most.
-constexpr int kFrames = 3600;
+// The road runs this many frames at most, and ends this many after the second round's return.
+constexpr int kFrames = 6000;
+constexpr int kSettleFrames = 120;
+// What a round left is read this many frames after its return to the main scene, once the battle's scene has
+// gone and before the next round's input.
+constexpr int kReadingDelay = 30;
 
 struct Frame {
     double milliseconds = 0;
@@ -45,7 +50,6 @@ struct Frame {
     bool marked = false;
     bool logged = false;
     bool objectsChanged = false;
-    std::size_t stage = 0;
 };
 
 struct Stage {
@@ -96,31 +100,75 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
-// How long the driver may take to prepare the run folder and start its servers.
-constexpr int kServeTimeoutMs = 60000;
-
-// The road as `make demo` runs it: tests/support/demo_road.py serve prepares a fresh run folder, starts the update
-// server and the demo's game server and hands over the host's flags (the road's, and the player's steps by their
-// marks for two rounds); the servers stay while `servers` lives. Empty when the driver did not get that far.
-std::vector<std::string> roadArguments(const TempDir& dir, std::unique_ptr<PythonChild>& servers)
-{
-    servers = std::make_unique<PythonChild>(
-        QEL_SOURCE_DIR, "tests/support/demo_road.py",
-        std::vector<std::string>{"serve", "--run", dir.file("run"), "--resources", QEL_DEMO_RESOURCES, "--server",
-                                 QEL_DEMO_SERVER, "--datafile", QEL_DATAFILE_TOOL, "--report", QEL_REPORT_TOOL,
-                                 "--shots", dir.file("shots"), "--rounds", "2", "--frames", std::to_string(kFrames)});
-    std::vector<std::string> arguments;
-    for (std::string line = servers->nextLine(kServeTimeoutMs); line != "ready";
-         line = servers->nextLine(kServeTimeoutMs)) {
-        if (line.rfind("flag ", 0) != 0)
-            return {};
-        // A line feed in a flag comes as "\\n".
-        std::string flag = line.substr(5);
-        for (std::size_t at = flag.find("\\n"); at != std::string::npos; at = flag.find("\\n", at + 1))
-            flag.replace(at, 2, "\n");
-        arguments.push_back(flag);
+// The road's driver (tests/support/demo_road.py) in serve mode: it prepares a fresh run folder, starts the update
+// server and the demo's game server and prints the host's flags for the road, the player's steps among them. The
+// servers stay until the driver is told to quit, when it goes.
+class Road {
+public:
+    explicit Road(const TempDir& dir)
+        : m_driver(QEL_SOURCE_DIR, "tests/support/demo_road.py",
+                   {"serve", "--run", dir.file("run"), "--resources", QEL_DEMO_RESOURCES, "--server", QEL_DEMO_SERVER,
+                    "--datafile", QEL_DATAFILE_TOOL, "--report", QEL_REPORT_TOOL, "--shots", dir.file("shots"),
+                    "--frames", std::to_string(kFrames)})
+    {
     }
-    return arguments;
+
+    // The host's flags, or none when the driver did not get the servers going.
+    std::vector<std::string> flags()
+    {
+        std::vector<std::string> flags;
+        if (!m_driver.running())
+            return flags;
+        for (std::string line = m_driver.nextLine(kDriverMilliseconds); line != "ready";
+             line = m_driver.nextLine(kDriverMilliseconds)) {
+            if (line.rfind("flag ", 0) != 0)
+                return {};
+            flags.push_back(unescape(line.substr(5)));
+        }
+        return flags;
+    }
+
+private:
+    static constexpr int kDriverMilliseconds = 60000;
+
+    // The driver writes a line feed inside a flag as "\n".
+    static std::string unescape(const std::string& text)
+    {
+        std::string plain;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+                plain += '\n';
+                ++i;
+            } else {
+                plain += text[i];
+            }
+        }
+        return plain;
+    }
+
+    PythonChild m_driver;
+};
+
+// The second round: the player's input of the first round's main scene, chat and battle again, from the return
+// to the main scene on. Its screenshots are left out: the first round's pictures stay as they were.
+std::vector<std::string> secondRound(const std::vector<std::string>& flags)
+{
+    static const char* const kRoundMarks[] = {"main", "chat", "echo", "battle"};
+    std::vector<std::string> round;
+    for (std::size_t i = 0; i + 1 < flags.size(); ++i) {
+        const std::string& flag = flags[i];
+        const std::string& value = flags[i + 1];
+        if (flag != "--touch" && flag != "--type" && flag != "--delete")
+            continue;
+        const std::string mark = value.substr(0, value.find('+'));
+        if (std::find(std::begin(kRoundMarks), std::end(kRoundMarks), mark) == std::end(kRoundMarks) ||
+            value.find('+') == std::string::npos)
+            continue;
+        round.push_back(flag);
+        round.push_back(mark == kRoundStart ? kRoundEnd + value.substr(mark.size()) : value);
+        ++i;
+    }
+    return round;
 }
 
 double percentile(std::vector<double> values, double share)
@@ -151,12 +199,14 @@ void BM_DemoRoad(benchmark::State& state)
         }
         g_results.ran = true;
         TempDir dir;
-        std::unique_ptr<PythonChild> servers;
-        std::vector<std::string> arguments = roadArguments(dir, servers);
+        Road road(dir);
+        std::vector<std::string> arguments = road.flags();
         if (arguments.empty()) {
-            state.SkipWithError("the demo's servers did not start");
+            state.SkipWithError("the road's driver did not start the servers");
             return;
         }
+        const std::vector<std::string> again = secondRound(arguments);
+        arguments.insert(arguments.end(), again.begin(), again.end());
         arguments.insert(arguments.begin(), "bench_demo");
         std::vector<const char*> argv;
         for (const std::string& argument : arguments)
@@ -184,15 +234,12 @@ void BM_DemoRoad(benchmark::State& state)
         bool roundStarted = false;
         unsigned long long roundAllocations = 0;
         const LoadedLibrary& library = run.library();
-        auto endRound = [&](RoundEnd& end) {
-            end.luaHeap = library.luaHeapBytes(1);
-            end.objects = library.liveObjects();
-            end.allocations = roundAllocations;
-            end.reached = true;
-            roundAllocations = 0;
-        };
+        // The frame at which the last round's leftovers are read, and which round that is.
+        int readingFrame = 0;
+        RoundEnd* reading = nullptr;
         unsigned long long objects = library.liveObjects();
-        while (true) {
+        int lastFrame = kFrames;
+        while (run.frames() < lastFrame) {
             const unsigned long long linesBefore = lines;
             if (!run.frame())
                 break;
@@ -203,17 +250,26 @@ void BM_DemoRoad(benchmark::State& state)
             const unsigned long long objectsNow = library.liveObjects();
             frame.objectsChanged = objectsNow != objects;
             objects = objectsNow;
-            frame.stage = stages.size() - 1;
             stages.back().frames.push_back(frames.size() - 1);
             if (roundStarted)
                 roundAllocations += frame.allocations;
+            if (reading && run.frames() == readingFrame) {
+                reading->luaHeap = library.luaHeapBytes(1);
+                reading->objects = library.liveObjects();
+                reading->reached = true;
+                reading = nullptr;
+            }
             for (const std::string& mark : run.marks()) {
                 if (mark == kRoundStart && !roundStarted) {
-                    // Both rounds start from a fully collected heap.
-                    library.luaHeapBytes(1);
                     roundStarted = true;
                 } else if (mark == kRoundEnd && roundStarted && roundsEnded < 2) {
-                    endRound(g_results.rounds[roundsEnded++]);
+                    RoundEnd& end = g_results.rounds[roundsEnded++];
+                    end.allocations = roundAllocations;
+                    roundAllocations = 0;
+                    reading = &end;
+                    readingFrame = run.frames() + kReadingDelay;
+                    if (roundsEnded == 2)
+                        lastFrame = run.frames() + kSettleFrames;
                 }
                 stages.push_back({stageName(stages, mark), {}});
             }
@@ -230,17 +286,34 @@ struct Figures {
     double max = std::nan("");
     double allocationsP99 = std::nan("");
     double allocationsMax = std::nan("");
+    std::size_t steadyFrames = 0;
+    double steadyAllocationsMax = std::nan("");
 };
+
+bool steady(const std::vector<Frame>& frames, std::size_t i)
+{
+    auto quiet = [](const Frame& frame) {
+        return !frame.input && !frame.marked && !frame.logged && !frame.objectsChanged;
+    };
+    return i > 0 && quiet(frames[i]) && quiet(frames[i - 1]);
+}
 
 Figures figuresOf(const std::vector<std::size_t>& indices)
 {
     std::vector<double> times;
     std::vector<double> allocations;
-    for (std::size_t i : indices) {
-        times.push_back(g_results.frames[i].milliseconds);
-        allocations.push_back(static_cast<double>(g_results.frames[i].allocations));
-    }
     Figures figures;
+    for (std::size_t i : indices) {
+        const Frame& frame = g_results.frames[i];
+        times.push_back(frame.milliseconds);
+        allocations.push_back(static_cast<double>(frame.allocations));
+        if (steady(g_results.frames, i)) {
+            ++figures.steadyFrames;
+            const double count = static_cast<double>(frame.allocations);
+            figures.steadyAllocationsMax =
+                std::isnan(figures.steadyAllocationsMax) ? count : std::max(figures.steadyAllocationsMax, count);
+        }
+    }
     if (indices.empty())
         return figures;
     figures.p50 = percentile(times, 0.5);
@@ -253,16 +326,9 @@ Figures figuresOf(const std::vector<std::size_t>& indices)
 
 void printFigures(const std::string& name, std::size_t frames, const Figures& figures)
 {
-    std::printf("%-14s %6zu %8.2f %8.2f %8.2f %7.2f %9.0f %9.0f\n", name.c_str(), frames, figures.p50, figures.p99,
-                figures.max, figures.p99 / kBudgetMilliseconds, figures.allocationsP99, figures.allocationsMax);
-}
-
-bool steady(const std::vector<Frame>& frames, std::size_t i)
-{
-    auto quiet = [](const Frame& frame) {
-        return !frame.input && !frame.marked && !frame.logged && !frame.objectsChanged;
-    };
-    return i > 0 && quiet(frames[i]) && quiet(frames[i - 1]);
+    std::printf("%-14s %6zu %8.2f %8.2f %8.2f %8.2f %10.0f %10.0f %6zu %10.0f\n", name.c_str(), frames, figures.p50,
+                figures.p99, figures.max, figures.p99 / kBudgetMilliseconds, figures.allocationsP99,
+                figures.allocationsMax, figures.steadyFrames, figures.steadyAllocationsMax);
 }
 } // namespace
 
@@ -272,23 +338,24 @@ int main(int argc, char** argv)
         const std::string benchmark = "BM_DemoRoad/iterations:1";
         if (!g_results.ran)
             return;
-        std::printf("%-14s %6s %8s %8s %8s %7s %9s %9s\n", "stage", "frames", "p50 ms", "p99 ms", "max ms",
-                    "p99/16.7", "allocs p99", "allocs max");
+        std::printf("%-14s %6s %8s %8s %8s %8s %10s %10s %6s %10s\n", "stage", "frames", "p50 ms", "p99 ms", "max ms",
+                    "p99/16.7", "allocs p99", "allocs max", "steady", "steady max");
         std::vector<std::size_t> all;
-        std::vector<std::size_t> steadyFrames;
+        // The frames from the first mark on. Before it, the start-up road's downloads and unpacking run on
+        // threads of their own through every frame, so no frame of it is steady.
+        std::vector<std::size_t> game;
         for (const Stage& stage : g_results.stages) {
             if (stage.frames.empty())
                 continue;
             printFigures(stage.name, stage.frames.size(), figuresOf(stage.frames));
             all.insert(all.end(), stage.frames.begin(), stage.frames.end());
+            if (&stage != &g_results.stages.front())
+                game.insert(game.end(), stage.frames.begin(), stage.frames.end());
         }
-        for (std::size_t i = 0; i < g_results.frames.size(); ++i)
-            if (steady(g_results.frames, i))
-                steadyFrames.push_back(i);
         const Figures whole = figuresOf(all);
         printFigures("whole run", all.size(), whole);
-        const Figures quiet = figuresOf(steadyFrames);
-        printFigures("steady frames", steadyFrames.size(), quiet);
+        const Figures afterStartUp = figuresOf(game);
+        printFigures("after start-up", game.size(), afterStartUp);
         for (const std::string& line : g_results.missed)
             std::printf("the road's step %s\n", line.c_str());
         reporter.checkAtMost("the road's steps that never came", benchmark,
@@ -296,8 +363,8 @@ int main(int argc, char** argv)
 
         reporter.checkAtMost("whole run's p99 frame time against the 16.7 ms budget", benchmark,
                              whole.p99 / kBudgetMilliseconds, 1);
-        reporter.checkAtMost("allocations of a steady frame (maximum)", benchmark, quiet.allocationsMax,
-                             kSteadyFrameAllocations);
+        reporter.checkAtMost("allocations of a steady frame after start-up (maximum)", benchmark,
+                             afterStartUp.steadyAllocationsMax, kSteadyFrameAllocations);
         const RoundEnd& first = g_results.rounds[0];
         const RoundEnd& second = g_results.rounds[1];
         if (!second.reached) {

@@ -154,6 +154,18 @@ void HostRun::saveScreenshot(const std::string& file)
     }
 }
 
+// Ends each frame at its place on a schedule of 60 a second. A frame that ran late moves the schedule to now, so
+// no burst of frames follows a slow one or a stay in the background.
+void HostRun::waitForNextFrame()
+{
+    using Clock = std::chrono::steady_clock;
+    m_deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFrameTime));
+    const Clock::time_point now = Clock::now();
+    if (m_deadline < now)
+        m_deadline = now;
+    std::this_thread::sleep_until(m_deadline);
+}
+
 bool HostRun::frame()
 {
     if (m_over || m_frame >= m_options.frames() || !m_library.isAnimating()) {
@@ -176,6 +188,8 @@ bool HostRun::frame()
     if (m_observer)
         m_observer->afterStep(m_frame);
     m_standIns->logNewCalls();
+    if (m_options.realtime())
+        waitForNextFrame();
     takeMarks();
     // Launch made the first scene; it runs from the first frame on, or launch failed.
     if (m_frame == 1 && !m_library.hasRunningScene()) {

@@ -1,6 +1,7 @@
 // One run of the loaded library the way the desktop host drives it: the Java VM and its stand-ins, the library
-// loaded by the activity stand-in, its settings, then frame by frame at 1/60 s the timed steps (input before its
-// frame, screenshots after it), a stay in the background and the stand-ins' call log. The host program and the
+// loaded by the activity stand-in, its settings, then frame by frame at 1/60 s (with --realtime, 60 a second of
+// wall time) the timed steps (input before its frame, screenshots after it), a stay in the background and the
+// stand-ins' call log. The host program and the
 // benchmark of the demo's road share it.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include "LoadedLibrary.h"
 #include "StepSchedule.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -64,6 +66,7 @@ private:
     void deliver(const HostOptions::Step& step);
     void stayInBackground();
     void saveScreenshot(const std::string& file);
+    void waitForNextFrame();
 
     const HostOptions& m_options;
     Log m_log;
@@ -77,6 +80,7 @@ private:
     bool m_launchFailed = false;
     int m_status = 0;
     bool m_hadInput = false;
+    std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::now();
     // Marks arrive from whichever thread logs; the frame loop takes them after each step.
     std::mutex m_pendingMutex;
     std::vector<std::string> m_pending;

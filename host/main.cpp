@@ -6,11 +6,9 @@
 #include "HostOptions.h"
 #include "HostRun.h"
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <thread>
 
 namespace {
 // Every line, the host's and the loaded copy's, goes to standard error, and with --log also to the file.
@@ -24,24 +22,6 @@ void writeLine(const std::string& line)
         s_logFile.flush();
     }
 }
-
-// Ends each frame at its place on a schedule of 60 a second. A frame that ran late moves the schedule to now, so
-// no burst of frames follows a slow one or a stay in the background.
-class FramePacer {
-public:
-    void waitForNextFrame()
-    {
-        m_deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(HostRun::kFrameTime));
-        const Clock::time_point now = Clock::now();
-        if (m_deadline < now)
-            m_deadline = now;
-        std::this_thread::sleep_until(m_deadline);
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point m_deadline = Clock::now();
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,10 +42,7 @@ int main(int argc, char** argv)
     HostRun run(options, &writeLine);
     if (!run.start())
         return 1;
-    FramePacer pacer;
     while (run.frame()) {
-        if (options.realtime())
-            pacer.waitForNextFrame();
     }
     return run.finish();
 }

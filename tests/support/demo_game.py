@@ -40,10 +40,9 @@ def shot(mark, after, folder, name):
     return ["--screenshot-at", "%s+%d,%s" % (mark, after, os.path.join(folder, name + ".png"))]
 
 
-def stage_flags(shots, name, line, last_stage, rounds=1):
+def stage_flags(shots, name, line, last_stage):
     """The host flags of the player's steps up to the stage `last_stage`, in the order they happen; an empty name
-    presses the login button without typing one. From the main scene on, the rounds of chat, battle and return
-    repeat: each round after the first starts from the return of the one before and takes no screenshots."""
+    presses the login button without typing one."""
     flags = shot("login", 20, shots, "login") + tap("login", 25, NAME_EDIT)
     if name:
         flags += ["--type", "login+35,%s" % name]
@@ -53,25 +52,15 @@ def stage_flags(shots, name, line, last_stage, rounds=1):
     flags += shot("main", 30, shots, "main") + shot("main", 30 + ANIMATION_GAP, shots, "main-later")
     if last_stage == "main":
         return flags
-    start = "main"
-    for round in range(rounds):
-        first = round == 0
-        flags += tap(start, 60, CHAT_BUTTON)
-        flags += tap("chat", 40, CHAT_MESSAGE_EDIT) + ["--type", "chat+50,%s" % line, "--type", "chat+55,\n"]
-        if first:
-            flags += shot("echo", 30, shots, "chat")
-        flags += tap("echo", 35, CHAT_CLOSE_BUTTON)
-        if last_stage == "chat":
-            return flags
-        flags += tap("echo", 60, BATTLE_BUTTON)
-        if first:
-            flags += shot("battle", 90, shots, "battle")
-        if last_stage == "battle":
-            return flags
-        if first:
-            flags += shot("back", 30, shots, "back")
-        start = "back"
-    return flags
+    flags += tap("main", 60, CHAT_BUTTON)
+    flags += tap("chat", 40, CHAT_MESSAGE_EDIT) + ["--type", "chat+50,%s" % line, "--type", "chat+55,\n"]
+    flags += shot("echo", 30, shots, "chat") + tap("echo", 35, CHAT_CLOSE_BUTTON)
+    if last_stage == "chat":
+        return flags
+    flags += tap("echo", 60, BATTLE_BUTTON) + shot("battle", 90, shots, "battle")
+    if last_stage == "battle":
+        return flags
+    return flags + shot("back", 30, shots, "back")
 
 
 def write_settings(resources, datafile, port):
@@ -129,8 +118,6 @@ def add_arguments(parser):
     parser.add_argument("--name", default="Demo", help="the player's name ('' presses the login without one)")
     parser.add_argument("--line", default="hello everyone", help="the chat line the player types")
     parser.add_argument("--last-stage", choices=STAGES, default=STAGES[-1], help="the last stage the player goes to")
-    parser.add_argument("--rounds", type=int, default=1, help="how often the player goes from the main scene "
-                        "through the chat and a battle back to it")
 
 
 def start(options, resources, datafile):
@@ -143,7 +130,7 @@ def start(options, resources, datafile):
         print("demo: the game server did not start", file=sys.stderr)
         return None, []
     write_settings(resources, datafile, server.port)
-    return server, stage_flags(options.shots, options.name, options.line, options.last_stage, options.rounds)
+    return server, stage_flags(options.shots, options.name, options.line, options.last_stage)
 
 
 def finish(server):
