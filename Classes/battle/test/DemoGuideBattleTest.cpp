@@ -31,11 +31,14 @@ namespace {
 // The body colours demo/art/battle_art.py gives the fight pictures of Emby (group 101) and the Forest Slime (201).
 const std::array<int, 3> kEmbyColour = {230, 90, 40};
 const std::array<int, 3> kSlimeColour = {120, 220, 40};
-// The middle of a fight picture's body block, in picture pixels from its top left (the picture is 320x400).
-const Point kBodyMiddle(160, 270);
-constexpr float kContentScale = 2;
+// The middle of a fight picture's body block, as a share of the picture from its top left (the block covers pixels
+// 70-250 by 150-390 of the 320x400 picture).
+const Point kBodyMiddle(0.5f, 0.675f);
+// The demo's art is drawn for content scale 2; at scale 1 the same layout has a quarter of the pixels, which keeps
+// the test quick in the sanitizer and emulated builds.
+constexpr float kContentScale = 1;
 
-// The battle's script entry points, in the order they are reached.
+// The script entry points of a battle's course, its end and a guide battle that cannot be played.
 const char* const kBattleGlobals[] = {"onBeginBattle",          "onEnterBattle", "InterludeCtrl_close",
                                       "PlotDialogueCtrl_BattleStart", "PlotDialogueCtrl_showWnd",
                                       "MainScene_preloadAsync", "MainScene_loadScene", "onBattleEnd",
@@ -55,7 +58,7 @@ struct DemoGuideBattleTest : ::testing::Test {
     }
 
     static BattleMessageProcessor* processor() { return BattleMessageProcessor::getSingleton(); }
-    // The battle's script calls among the recorded ones, with a plot dialogue's id.
+    // The battle's script calls among the recorded ones, in their order.
     std::vector<std::string> battleCalls() const
     {
         std::vector<std::string> calls;
@@ -69,7 +72,7 @@ struct DemoGuideBattleTest : ::testing::Test {
     static std::array<int, 2> bodyPlace(const BattleFigher* fighter)
     {
         const Size size = fighter->getContentSize();
-        const Point local(kBodyMiddle.x / kContentScale, size.height - kBodyMiddle.y / kContentScale);
+        const Point local(size.width * kBodyMiddle.x, size.height * (1 - kBodyMiddle.y));
         const Point world = fighter->convertToWorldSpace(local);
         return {static_cast<int>(world.x * kContentScale),
                 static_cast<int>((HeadlessDirector::kHeightInPoints - world.y) * kContentScale)};
@@ -108,8 +111,8 @@ TEST_F(DemoGuideBattleTest, TheBuiltGuideBattlePlaysToItsEndOnTheDemoResources)
     ASSERT_TRUE(StaticTable::getSingleton()->init(0)) << "the demo's design tables";
     bool ended = false;
     script.onGlobal("MainScene_loadScene", [&ended] { ended = true; });
-    // The faster step 1: the demo's speed record runs the battle at 1.5.
-    processor()->setMultiple(1);
+    // The faster step 2: the demo's speed record runs the battle at twice the speed.
+    processor()->setMultiple(2);
 
     processor()->guideReport("demo1", BattleModeGuide);
     BattleScene* scene = processor()->getBattleScene();
@@ -143,14 +146,14 @@ TEST_F(DemoGuideBattleTest, TheBuiltGuideBattlePlaysToItsEndOnTheDemoResources)
     const std::string png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     Image saved;
     ASSERT_TRUE(saved.initWithImageData(png.data(), png.size(), Image::FormatPng));
-    EXPECT_EQ(saved.getWidth(), 1334);
-    EXPECT_EQ(saved.getHeight(), 750);
+    EXPECT_EQ(saved.getWidth(), static_cast<int>(HeadlessDirector::kWidthInPoints * kContentScale));
+    EXPECT_EQ(saved.getHeight(), static_cast<int>(HeadlessDirector::kHeightInPoints * kContentScale));
     const std::array<int, 3> left = colourAt(saved, leftPlace);
     const std::array<int, 3> right = colourAt(saved, rightPlace);
     EXPECT_NE(leftPlace, rightPlace);
     EXPECT_TRUE(near(left, kEmbyColour)) << left[0] << "," << left[1] << "," << left[2];
     EXPECT_TRUE(near(right, kSlimeColour)) << right[0] << "," << right[1] << "," << right[2];
-    EXPECT_FLOAT_EQ(speedDuringBattle, 1.5f);
+    EXPECT_FLOAT_EQ(speedDuringBattle, 2.0f);
 
     EXPECT_EQ(scene->getState(), 4) << "the end act ended the battle";
     EXPECT_EQ(scene->getCurSession(), 2);
