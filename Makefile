@@ -8,8 +8,9 @@ HOST_ARGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(JOBS)
 # The demo run, at 60 frames a second of wall time: the launch's three logos, 1.5 s each, then the start-up road
-# against the demo update server (extraction, version list, download, unpack, scripts); the last frame is saved.
-DEMO_ARGS ?= --frames 600 --screenshot build/demo.png
+# against the demo update server (extraction, version list, download, unpack, scripts), then the demo game: login,
+# main scene, chat and a battle, each stage's screenshot in build/demo/; the last frame is saved.
+DEMO_ARGS ?= --frames 1800 --screenshot build/demo.png
 
 .PHONY: deps deps-arm64 build build-asan build-tsan build-arm64 build-arm64-asan test test-normal test-asan tsan fuzz arm64 \
 	demo bench clean
@@ -75,12 +76,13 @@ arm64: build-arm64 build-arm64-asan
 	cd build-arm64 && ctest --output-on-failure -j $(JOBS) --timeout 300
 	cd build-arm64-asan && $(ARM64_ASAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 -LE no-sanitizer
 
-# The host on a fresh run folder and store, against the update server on a free loopback port; the server's request
-# log is printed at the end (tests/support/demo_road.py).
+# The host on a fresh run folder and store, against the update server and the demo's game server on free loopback
+# ports; what the game server received and the update server's request log are printed at the end
+# (tests/support/demo_road.py).
 demo: build
 	python3 tests/support/demo_road.py demo --run build/demo-run --resources build/demo-resources \
 		--server build/demo-server --host build/host/qelhost --datafile build/tools/datafile/datafile \
-		$(DEMO_ARGS) $(HOST_ARGS)
+		--report build/tools/report/report --shots build/demo $(DEMO_ARGS) $(HOST_ARGS)
 
 # Benchmarks in a release build; each exits non-zero when one of its limits breaks. pixman is a benchmark-only
 # dependency (the renderer's yardstick). QEL_BENCH_IMPOSSIBLE_LIMITS=1 makes every limit unmeetable.

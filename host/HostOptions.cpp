@@ -2,6 +2,7 @@
 #include "HostOptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -35,6 +36,14 @@ bool readFloat(const std::string& text, float& value)
     return true;
 }
 
+// A mark's name as scripts log it after "mark ": letters, digits and "_-.".
+bool isMarkName(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+    });
+}
+
 constexpr int kMaxPixels = 16384;
 constexpr int kMaxFrames = 10000000;
 // An hour away is long enough for anything a run wants to show.
@@ -45,9 +54,10 @@ std::string HostOptions::usage(const std::string& program)
 {
     return "usage: " + program +
            " [--size WxH] [--content-scale N] [--frames N] [--resources DIR] [--store DIR] [--log FILE]"
-           " [--screenshot FILE] [--obb FILE] [--touch FRAME,began|moved|ended|cancelled,X,Y]"
-           " [--type FRAME,TEXT] [--delete FRAME] [--ca-bundle FILE] [--channel NAME] [--version-code N]"
-           " [--store-login USER:PASSWORD] [--background FRAME:SECONDS] [--realtime]";
+           " [--screenshot FILE] [--screenshot-at FRAME,FILE] [--obb FILE]"
+           " [--touch FRAME,began|moved|ended|cancelled,X,Y] [--type FRAME,TEXT] [--delete FRAME] [--ca-bundle FILE]"
+           " [--channel NAME] [--version-code N] [--store-login USER:PASSWORD] [--background FRAME:SECONDS]"
+           " [--realtime] (a step's FRAME is a number or MARK+N)";
 }
 
 bool HostOptions::fail(const std::string& message)
@@ -65,7 +75,7 @@ bool HostOptions::parse(int argc, const char* const argv[])
             continue;
         }
         static const char* const kFlags[] = {"--size", "--content-scale", "--frames", "--resources",
-                                             "--store", "--log", "--screenshot", "--obb",
+                                             "--store", "--log", "--screenshot", "--screenshot-at", "--obb",
                                              "--touch", "--type", "--delete", "--ca-bundle", "--channel",
                                              "--version-code", "--store-login", "--background"};
         if (std::find(std::begin(kFlags), std::end(kFlags), flag) == std::end(kFlags))
@@ -102,16 +112,8 @@ bool HostOptions::parse(int argc, const char* const argv[])
             m_storeLogin = value;
         } else if (flag == "--background") {
             ok = parseBackground(value);
-        } else if (flag == "--touch") {
-            ok = parseTouch(value);
-        } else if (flag == "--type") {
-            InputStep step{0, InputKind::Text, TouchPhase::Began, Point{}, std::string()};
-            ok = parseFrameAndRest(value, step.frame, step.text);
-            m_input.push_back(step);
         } else {
-            InputStep step{0, InputKind::DeleteBackward, TouchPhase::Began, Point{}, std::string()};
-            ok = readInt(value, 1, kMaxFrames, step.frame);
-            m_input.push_back(step);
+            ok = parseStep(flag, value);
         }
         if (!ok)
             return fail("bad value for " + flag + ": " + value);
@@ -135,20 +137,54 @@ bool HostOptions::parseBackground(const std::string& text)
            m_backgroundSeconds <= kMaxBackgroundSeconds;
 }
 
-bool HostOptions::parseFrameAndRest(const std::string& text, int& frame, std::string& rest)
+// A frame number, or MARK+N with N at least 1 (the step comes after the frame that logged the mark).
+bool HostOptions::parseFrameAt(const std::string& text, FrameAt& at)
+{
+    std::size_t plus = text.find('+');
+    if (plus == std::string::npos) {
+        at.mark.clear();
+        return readInt(text, 1, kMaxFrames, at.frame);
+    }
+    at.mark = text.substr(0, plus);
+    return isMarkName(at.mark) && readInt(text.substr(plus + 1), 1, kMaxFrames, at.frame);
+}
+
+bool HostOptions::parseFrameAndRest(const std::string& text, FrameAt& at, std::string& rest)
 {
     std::size_t comma = text.find(',');
-    if (comma == std::string::npos || !readInt(text.substr(0, comma), 1, kMaxFrames, frame))
+    if (comma == std::string::npos || !parseFrameAt(text.substr(0, comma), at))
         return false;
     rest = text.substr(comma + 1);
     return true;
 }
 
-bool HostOptions::parseTouch(const std::string& text)
+// --touch, --type, --delete and --screenshot-at; the step joins the others in the order given.
+bool HostOptions::parseStep(const std::string& flag, const std::string& value)
 {
-    InputStep step{0, InputKind::Touch, TouchPhase::Began, Point{}, std::string()};
+    Step step;
+    step.flag = flag + " " + value;
+    bool ok = false;
+    if (flag == "--touch") {
+        ok = parseTouch(value, step);
+    } else if (flag == "--type") {
+        step.kind = StepKind::Text;
+        ok = parseFrameAndRest(value, step.at, step.text);
+    } else if (flag == "--delete") {
+        step.kind = StepKind::DeleteBackward;
+        ok = parseFrameAt(value, step.at);
+    } else {
+        step.kind = StepKind::Screenshot;
+        ok = parseFrameAndRest(value, step.at, step.text) && !step.text.empty();
+    }
+    if (ok)
+        m_steps.push_back(step);
+    return ok;
+}
+
+bool HostOptions::parseTouch(const std::string& text, Step& step)
+{
     std::string rest;
-    if (!parseFrameAndRest(text, step.frame, rest))
+    if (!parseFrameAndRest(text, step.at, rest))
         return false;
     std::size_t comma = rest.find(',');
     if (comma == std::string::npos)
@@ -169,6 +205,5 @@ bool HostOptions::parseTouch(const std::string& text)
     if (split == std::string::npos || !readFloat(coordinates.substr(0, split), step.point.x) ||
         !readFloat(coordinates.substr(split + 1), step.point.y))
         return false;
-    m_input.push_back(step);
     return true;
 }

@@ -1,6 +1,6 @@
 // The host's command line: window size, content scale, frame count, folders and files for later layers, the
 // expansion file, the update server's trust store, what the Java stand-ins answer (the store channel, the version
-// code, a store login), input to replay (touches, typing, the delete key) at given frames, a stay in the
+// code, a store login), steps at given frames (touches, typing, the delete key, screenshots), a stay in the
 // background, and frames paced to the wall clock.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 class HostOptions {
 public:
-    enum class InputKind { Touch, Text, DeleteBackward };
+    enum class StepKind { Touch, Text, DeleteBackward, Screenshot };
     // In the order of the phase numbers the library's C interface takes.
     enum class TouchPhase { Began, Moved, Ended, Cancelled };
     struct Point {
@@ -17,13 +17,22 @@ public:
         float y = 0;
         bool operator==(const Point& other) const { return x == other.x && y == other.y; }
     };
-    // Input delivered before the given frame (1 is the first); touches in screen points, y down.
-    struct InputStep {
-        int frame;
-        InputKind kind;
-        TouchPhase phase;
+    // The frame of a step: with no mark, a frame number (1 is the first); with a mark, `frame` frames after the
+    // one in which the library logs "mark MARK" (see StepSchedule for which of its lines counts).
+    struct FrameAt {
+        std::string mark;
+        int frame = 0;
+    };
+    // Input is delivered before its frame, a screenshot saved once its frame is drawn. Touches are in screen
+    // points, y down; `text` is the typed text or the screenshot's file; `flag` is the step as it was given, for
+    // messages.
+    struct Step {
+        FrameAt at;
+        StepKind kind = StepKind::Touch;
+        TouchPhase phase = TouchPhase::Began;
         Point point;
         std::string text;
+        std::string flag;
     };
 
     // Reads the arguments after the program name; false for anything it does not understand, with error() set.
@@ -43,7 +52,8 @@ public:
     const std::string& obb() const { return m_obb; }
     // The certificates that verify the update server; empty: the system's.
     const std::string& caBundle() const { return m_caBundle; }
-    const std::vector<InputStep>& input() const { return m_input; }
+    // The timed steps in the order they were given.
+    const std::vector<Step>& steps() const { return m_steps; }
     // The store channel the platform class names ("" by default) and the application's version code (1).
     const std::string& channel() const { return m_channel; }
     int versionCode() const { return m_versionCode; }
@@ -60,8 +70,10 @@ private:
     bool parseBackground(const std::string& text);
     bool fail(const std::string& message);
     bool parseSize(const std::string& text);
-    bool parseTouch(const std::string& text);
-    bool parseFrameAndRest(const std::string& text, int& frame, std::string& rest);
+    bool parseStep(const std::string& flag, const std::string& value);
+    static bool parseFrameAt(const std::string& text, FrameAt& at);
+    static bool parseFrameAndRest(const std::string& text, FrameAt& at, std::string& rest);
+    static bool parseTouch(const std::string& text, Step& step);
 
     int m_width = 1334;
     int m_height = 750;
@@ -73,7 +85,7 @@ private:
     std::string m_screenshot;
     std::string m_obb;
     std::string m_caBundle;
-    std::vector<InputStep> m_input;
+    std::vector<Step> m_steps;
     std::string m_channel;
     int m_versionCode = 1;
     std::string m_storeLogin;

@@ -524,6 +524,8 @@ void Global::publishUserInfo()
     if (!_singleton)
         return;
     // The store is only named here once something set it up; publishing never makes the path service.
+    // This runs after every frame: the store path goes by reference, so a frame allocates nothing for it.
+    static const std::string kNoStore;
     TQPath* paths = TQPath::_singleton;
-    UserInfoSnapshot::publish(_singleton->m_userInfo, paths ? paths->m_storePath.toStdString() : std::string());
+    UserInfoSnapshot::publish(_singleton->m_userInfo, paths ? paths->m_storePath.toStdString() : kNoStore);
 }

@@ -6,7 +6,8 @@ of the figure demo (the walking skeleton, the knight armature's sheet, the video
 badge and the radio button's pictures, the busy spinner's frame animation, the map demo's walker in two layers, and
 the dialogue pictures (the message box's panel, buttons and titles, the guide's marker, pointer and portrait, and
 the speech-bubble frame), and the update scene's three logos, its loading background and its two progress bars with
-the tip, and the battle's art (battle_art.py)."""
+the tip, the battle's art (battle_art.py), and the demo game's login panel, tiles, animation frames and chat
+strip."""
 import math
 import plistlib
 import sys
@@ -574,6 +575,42 @@ def write_update_art():
     write_png(RES / "img" / "img7019.png", 16, 16, lambda x, y: (255, 250, 220, int(255 * disc(8, 8, 7, x, y))))
 
 
+# The demo game's screens, in flat colours a picture test can sample: the login window's panel (a nine-patch, flat
+# inside a light rim), the main scene's two ground tiles, the four frames of its animation (group 61001,
+# animation 1) and the chat strip's bar.
+DEMO_TILE = 48
+DEMO_TILE_COLOURS = ((230, 140, 30), (30, 170, 150))
+DEMO_FRAME = 96
+DEMO_FRAME_COLOURS = ((220, 40, 40), (40, 200, 60), (50, 80, 230), (240, 220, 40))
+
+
+def demo_tiles(x, y):
+    return DEMO_TILE_COLOURS[x // DEMO_TILE] + (255,)
+
+
+def demo_frames(x, y):
+    return DEMO_FRAME_COLOURS[x // DEMO_FRAME] + (255,)
+
+
+def demo_login_frame(x, y):
+    return (230, 210, 250, 255) if min(x, y, 23 - x, 23 - y) < 4 else (90, 40, 140, 255)
+
+
+def write_demo_game_art():
+    write_png(RES / "img" / "demo_login_frame.png", 24, 24, demo_login_frame)
+    (RES / "img" / "demo_login_frame.txt").write_text(
+        "# img/demo_login_frame.png: the demo's login window\nleft = 8\nright = 8\ntop = 8\nbottom = 8\n")
+    write_png(RES / "img" / "demo_tiles.png", 2 * DEMO_TILE, DEMO_TILE, demo_tiles)
+    write_png(RES / "img" / "demo_strip.png", 1334, 64, lambda x, y: (15, 20, 30, 255))
+    folder = RES / "common" / "animation"
+    write_png(folder / "61001.png", len(DEMO_FRAME_COLOURS) * DEMO_FRAME, DEMO_FRAME, demo_frames)
+    frames = [{"rect": "{{%d,0},{%d,%d}}" % (i * DEMO_FRAME, DEMO_FRAME, DEMO_FRAME)}
+              for i in range(len(DEMO_FRAME_COLOURS))]
+    group = {"animations": {"1": {"picture": "61001.png", "frameDuration": 0.25, "useFrameRect": True,
+                                  "frames": frames}}}
+    (folder / "61001.plist").write_bytes(plistlib.dumps(group, fmt=plistlib.FMT_XML))
+
+
 if __name__ == "__main__":
     write_png(RES / "img" / "hero.png", 48, 48, hero)
     write_png(RES / "img" / "coin.png", 32, 32, coin)
@@ -598,3 +635,4 @@ if __name__ == "__main__":
     write_dialog_art()
     write_update_art()
     write_battle_art()
+    write_demo_game_art()

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -21,7 +22,7 @@ TEST(HostOptions, DefaultsWithoutFlags)
     EXPECT_EQ(options.height(), 750);
     EXPECT_EQ(options.contentScale(), 1.0f);
     EXPECT_TRUE(options.obb().empty());
-    EXPECT_TRUE(options.input().empty());
+    EXPECT_TRUE(options.steps().empty());
     EXPECT_EQ(options.channel(), "");
     EXPECT_EQ(options.versionCode(), 1);
     EXPECT_EQ(options.storeLogin(), "");
@@ -53,13 +54,49 @@ TEST(HostOptions, EveryFlagIsRead)
     EXPECT_EQ(options.backgroundFrame(), 30);
     EXPECT_EQ(options.backgroundSeconds(), 2.5f);
     EXPECT_TRUE(options.realtime());
-    ASSERT_EQ(options.input().size(), 3u);
-    EXPECT_EQ(options.input()[0].frame, 3);
-    EXPECT_EQ(options.input()[0].kind, HostOptions::InputKind::Touch);
-    EXPECT_EQ(options.input()[0].phase, HostOptions::TouchPhase::Moved);
-    EXPECT_EQ(options.input()[0].point, (HostOptions::Point{10.5f, 20}));
-    EXPECT_EQ(options.input()[1].text, "a,b");
-    EXPECT_EQ(options.input()[2].kind, HostOptions::InputKind::DeleteBackward);
+    ASSERT_EQ(options.steps().size(), 3u);
+    EXPECT_EQ(options.steps()[0].at.frame, 3);
+    EXPECT_EQ(options.steps()[0].at.mark, "");
+    EXPECT_EQ(options.steps()[0].kind, HostOptions::StepKind::Touch);
+    EXPECT_EQ(options.steps()[0].phase, HostOptions::TouchPhase::Moved);
+    EXPECT_EQ(options.steps()[0].point, (HostOptions::Point{10.5f, 20}));
+    EXPECT_EQ(options.steps()[1].text, "a,b");
+    EXPECT_EQ(options.steps()[2].kind, HostOptions::StepKind::DeleteBackward);
+}
+
+// Every timed flag takes a frame number or MARK+N, and the steps keep the order they were given in.
+TEST(HostOptions, TimedStepsTakeAFrameOrAMarkAndKeepTheirOrder)
+{
+    HostOptions options;
+    ASSERT_TRUE(parse(options, {"--screenshot-at", "login+12,shots/login.png", "--touch", "login+5,began,100,200",
+                                "--type", "main+3,A+B,c", "--delete", "chat_2+1", "--screenshot-at", "40,a,b.png",
+                                "--delete", "7"}));
+    struct Expected {
+        const char* mark;
+        int frame;
+        HostOptions::StepKind kind;
+        const char* text;
+        const char* flag;
+    };
+    const Expected expected[] = {
+        {"login", 12, HostOptions::StepKind::Screenshot, "shots/login.png", "--screenshot-at login+12,shots/login.png"},
+        {"login", 5, HostOptions::StepKind::Touch, "", "--touch login+5,began,100,200"},
+        {"main", 3, HostOptions::StepKind::Text, "A+B,c", "--type main+3,A+B,c"},
+        {"chat_2", 1, HostOptions::StepKind::DeleteBackward, "", "--delete chat_2+1"},
+        {"", 40, HostOptions::StepKind::Screenshot, "a,b.png", "--screenshot-at 40,a,b.png"},
+        {"", 7, HostOptions::StepKind::DeleteBackward, "", "--delete 7"},
+    };
+    ASSERT_EQ(options.steps().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const HostOptions::Step& step = options.steps()[i];
+        SCOPED_TRACE(expected[i].flag);
+        EXPECT_EQ(step.at.mark, expected[i].mark);
+        EXPECT_EQ(step.at.frame, expected[i].frame);
+        EXPECT_EQ(step.kind, expected[i].kind);
+        EXPECT_EQ(step.text, expected[i].text);
+        EXPECT_EQ(step.flag, expected[i].flag);
+    }
+    EXPECT_EQ(options.steps()[1].point, (HostOptions::Point{100, 200}));
 }
 
 TEST(HostOptions, BadInputIsRefusedWithAMessage)
@@ -71,6 +108,13 @@ TEST(HostOptions, BadInputIsRefusedWithAMessage)
         {"--version-code", "x"}, {"--version-code", "-1"}, {"--store-login", "nopassword"}, {"--channel"},
         {"--background", "30"}, {"--background", "0:1"}, {"--background", "5:-1"}, {"--background", "5:inf"},
         {"--background", "5:7200"}, {"--realtime", "1"},
+        // Frames of timed steps: a mark needs a name and at least one frame after it.
+        {"--delete", "0"}, {"--delete", "main"}, {"--delete", "main+"}, {"--delete", "main+0"},
+        {"--delete", "+3"}, {"--delete", "main+-2"}, {"--delete", "main+2x"}, {"--delete", "ma in+2"},
+        {"--delete", "main,x+2"}, {"--type", "main+x,hello"}, {"--touch", "main+1+1,began,1,2"},
+        {"--touch", "main+1,began,1,y"},
+        {"--screenshot-at", "5"}, {"--screenshot-at", "5,"}, {"--screenshot-at", "main,a.png"},
+        {"--screenshot-at", "main+0,a.png"}, {"--screenshot-at"},
     };
     for (const auto& args : cases) {
         HostOptions options;

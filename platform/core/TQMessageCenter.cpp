@@ -57,6 +57,12 @@ void TQMessageCenter::postFrame(std::vector<unsigned char> frame)
 
 void TQMessageCenter::deliverPending(float)
 {
+    // A deque allocates as it is made: a tick without frames makes none.
+    {
+        std::lock_guard<std::mutex> lock(m_inboxMutex);
+        if (m_inbox.empty())
+            return;
+    }
     std::deque<std::vector<unsigned char>> arrived;
     {
         std::lock_guard<std::mutex> lock(m_inboxMutex);

@@ -2,10 +2,9 @@
 #include "DrawContext.h"
 
 #include "Director.h"
+#include "SmallBuffer.h"
 #include "SoftwareRenderer.h"
 #include "Texture.h"
-
-#include <vector>
 
 namespace {
 AffineTransform g_nodeToWorld;
@@ -75,7 +74,7 @@ void DrawContext::fillPolygon(const Point* points, int count, const Color4B& col
 {
     if (!points || count < 3)
         return;
-    std::vector<Point> target(static_cast<size_t>(count));
+    SmallBuffer<Point, 8> target(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         target[static_cast<size_t>(i)] = toTarget(points[i]);
     SoftwareRenderer::shared()->fillPolygon(target.data(), count, color);

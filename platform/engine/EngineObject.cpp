@@ -10,15 +10,23 @@ namespace {
 // Atomic because Android threads build the entries of the cross-thread call queue while the main thread makes
 // objects of its own; counts stay main-thread operations.
 std::atomic<unsigned int> g_nextObjectId{1};
+std::atomic<unsigned long long> g_live{0};
 EngineObject::DestroyHook g_destroyHook = nullptr;
 }
 
-EngineObject::EngineObject() : m_objectId(g_nextObjectId.fetch_add(1, std::memory_order_relaxed)) {}
+EngineObject::EngineObject() : m_objectId(g_nextObjectId.fetch_add(1, std::memory_order_relaxed))
+{
+    g_live.fetch_add(1, std::memory_order_relaxed);
+}
 
-EngineObject::EngineObject(const EngineObject&) : m_objectId(g_nextObjectId.fetch_add(1, std::memory_order_relaxed)) {}
+EngineObject::EngineObject(const EngineObject&) : m_objectId(g_nextObjectId.fetch_add(1, std::memory_order_relaxed))
+{
+    g_live.fetch_add(1, std::memory_order_relaxed);
+}
 
 EngineObject::~EngineObject()
 {
+    g_live.fetch_sub(1, std::memory_order_relaxed);
     if (m_scriptBound && g_destroyHook)
         g_destroyHook(this);
 }
@@ -43,3 +51,5 @@ EngineObject* EngineObject::autorelease()
 }
 
 void EngineObject::setDestroyHook(DestroyHook hook) { g_destroyHook = hook; }
+
+unsigned long long EngineObject::liveCount() { return g_live.load(std::memory_order_relaxed); }

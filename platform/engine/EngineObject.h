@@ -26,6 +26,9 @@ public:
     using DestroyHook = void (*)(EngineObject*);
     static void setDestroyHook(DestroyHook hook);
 
+    // How many engine objects exist now, of every kind, made on any thread.
+    static unsigned long long liveCount();
+
 private:
     unsigned int m_retainCount = 1;
     unsigned int m_objectId;

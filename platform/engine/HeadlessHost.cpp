@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "Director.h"
 #include "EngineLog.h"
+#include "EngineObject.h"
 #include "GLView.h"
 #include "PathResolver.h"
 #include "SoftwareRenderer.h"
@@ -89,4 +90,6 @@ int qel_headless_save_screenshot(const char* path)
 {
     return path && SoftwareRenderer::shared()->frame().saveToPng(path) ? 1 : 0;
 }
+
+unsigned long long qel_headless_live_objects() { return EngineObject::liveCount(); }
 }

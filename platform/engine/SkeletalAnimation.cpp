@@ -6,11 +6,11 @@
 #include "EngineLog.h"
 #include "EraseAndRelease.h"
 #include "Quad.h"
+#include "SmallBuffer.h"
 #include "Texture.h"
 #include "TextureCache.h"
 
 #include <cmath>
-#include <vector>
 
 SkeletalAnimation* SkeletalAnimation::createWithData(const std::string& json, const std::string& atlas,
                                                      const std::string& folder)
@@ -124,13 +124,15 @@ void SkeletalAnimation::update(float dt)
     const float step = dt * m_timeScale;
     // Listeners may play, clear or remove anything; each entry is held (so advance may drop the track's
     // reference) and skipped once it is replaced.
-    std::vector<SkeletalTrackEntry*> entries;
+    SmallBuffer<SkeletalTrackEntry*, 4> entries(m_tracks.size());
+    std::size_t count = 0;
     for (const auto& track : m_tracks) {
         track.second->retain();
-        entries.push_back(track.second);
+        entries[count++] = track.second;
     }
     const bool running = getIsRunning();
-    for (SkeletalTrackEntry* entry : entries) {
+    for (std::size_t i = 0; i < count; ++i) {
+        SkeletalTrackEntry* entry = entries[i];
         // A skeleton a listener took out of the scene stops with it, as its update does from the next tick.
         if (isCurrent(entry) && !entry->isComplete() && getIsRunning() == running)
             advance(entry, step);

@@ -5,6 +5,7 @@
 #include "DrawContext.h"
 #include "DrawRecorder.h"
 #include "Rasterizer.h"
+#include "SmallBuffer.h"
 #include "SharedInstance.h"
 #include "Texture.h"
 
@@ -216,7 +217,7 @@ void SoftwareRenderer::fillPolygon(const Point* points, int count, const Color4B
 {
     if (!points || count < 3)
         return;
-    std::vector<Color4B> colors(static_cast<size_t>(count), color);
+    SmallBuffer<Color4B, 8> colors(static_cast<size_t>(count), color);
     recordCommand(DrawCommand::Polygon, nullptr, points, count, colors.data(), 0);
     ++m_primitives;
     if (color.a == 0)

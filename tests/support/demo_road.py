@@ -10,9 +10,18 @@
       host runs as a child whose output is passed on, and is killed (SIGKILL, as a phone's task killer ends an
       application) once a line of it holds TEXT, which ends this process with 0; a host that ends before that
       ends this process the same way (its exit status, or the signal that ended it raised here too).
-  demo_road.py demo --run DIR --resources DIR --server DIR --host PROGRAM --datafile TOOL [HOST FLAG...]
-      prepare, the update server (update_server.py --fill-origin) on a free port serving DIR, launch, then the
-      server stopped, also when the host fails, and its request log printed. Exits with the host's status.
+  demo_road.py demo --run DIR --resources DIR --server DIR --host PROGRAM --datafile TOOL --report TOOL
+                    --shots DIR [GAME OPTION...] [HOST FLAG...]
+      prepare, the update server (update_server.py --fill-origin) on a free port serving DIR, the demo's game
+      server (demo_game.py: the loopback peer on its scenario) and its settings script, launch with the player's
+      steps, then both servers stopped, also when the host fails, what the game server received and the update
+      server's request log printed. The stages' screenshots and the game server's log go to the shots folder.
+      Exits with the host's status.
+  demo_road.py serve --run DIR --resources DIR --server DIR --datafile TOOL --report TOOL --shots DIR
+                     [GAME OPTION...] [HOST FLAG...]
+      As demo, for a program that runs the library itself (the demo benchmark): instead of starting the host it
+      prints the host's flags, one "flag F" line each (a line feed in a flag written as \\n), then "ready", and
+      keeps both servers until "quit" or the end of its input.
 
 The host runs with the road's flags (ROAD_FLAGS: the store channel whose version list the server holds, the
 application version code the list's entries need, frames paced to the wall clock) and then the given ones. The
@@ -20,12 +29,15 @@ network settings are enciphered with the datafile tool, which takes the key from
 or its build, as the host's library does.
 """
 import argparse
+import contextlib
 import os
 import re
 import shutil
 import subprocess
 import sys
 import threading
+
+import demo_game
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -108,25 +120,56 @@ class Server:
         self.reader.join(SERVER_STOP_SECONDS)
 
 
-def demo(options, flags):
+@contextlib.contextmanager
+def servers(options):
+    """prepare, the update server and the demo's game server started and named in the run's settings; yields the
+    player's steps as host flags, or None when a server did not start. Both are stopped at the end, what the game
+    server received and the update server's request log printed."""
     prepare(options.run, options.resources)
     server = Server(options.server)
+    game = None
     try:
         if not server.port:
             print("demo: the update server did not start", file=sys.stderr)
-            return 1
+            yield None
+            return
         write_settings(options.run, options.datafile, server.port)
-        return subprocess.run(host_command(options.run, options.host, flags)).returncode
+        game, steps = demo_game.start(options, os.path.join(options.run, "resources"), options.datafile)
+        yield steps if game else None
     finally:
         server.stop()
+        if game:
+            demo_game.finish(game)
         print("demo: the update server's request log:")
         for request in server.requests:
             print("  " + request)
 
 
+def demo(options, flags):
+    with servers(options) as steps:
+        if steps is None:
+            return 1
+        return subprocess.run(host_command(options.run, options.host, flags + steps)).returncode
+
+
+def serve(options, flags):
+    """For a run inside another program: the host's flags a line each ("flag F"), then "ready"; the servers stay
+    until "quit" or the end of standard input."""
+    with servers(options) as steps:
+        if steps is None:
+            return 1
+        for flag in host_command(options.run, "", flags + steps)[1:]:
+            print("flag " + flag.replace("\n", "\\n"))
+        print("ready", flush=True)
+        for line in sys.stdin:
+            if line.strip() == "quit":
+                break
+        return 0
+
+
 def main():
     parser = argparse.ArgumentParser(allow_abbrev=False)
-    parser.add_argument("mode", choices=["prepare", "launch", "demo"])
+    parser.add_argument("mode", choices=["prepare", "launch", "demo", "serve"])
     parser.add_argument("--run", required=True)
     parser.add_argument("--resources")
     parser.add_argument("--server")
@@ -134,11 +177,13 @@ def main():
     parser.add_argument("--host")
     parser.add_argument("--datafile")
     parser.add_argument("--until")
+    demo_game.add_arguments(parser)
     options, flags = parser.parse_known_args()
     # The host's folders are absolute, whatever folder it runs in.
     options.run = os.path.abspath(options.run)
     needed = {"prepare": ["resources"], "launch": ["port", "host", "datafile"],
-              "demo": ["resources", "server", "host", "datafile"]}[options.mode]
+              "demo": ["resources", "server", "host", "datafile", "report", "shots"],
+              "serve": ["resources", "server", "datafile", "report", "shots"]}[options.mode]
     missing = [name for name in needed if getattr(options, name) is None]
     if missing:
         parser.error("%s needs --%s" % (options.mode, " --".join(missing)))
@@ -151,7 +196,7 @@ def main():
         if options.until:
             return run_until(command, options.until)
         os.execv(command[0], command)
-    return demo(options, flags)
+    return demo(options, flags) if options.mode == "demo" else serve(options, flags)
 
 
 if __name__ == "__main__":

@@ -132,3 +132,40 @@ TEST(HostRun, InTheBackgroundNoFrameIsDrawn)
         std::string::npos)
         << text;
 }
+
+// A picture saved at frame 3 of a longer run is the one a three-frame run ends on; the last frame still goes to
+// --screenshot.
+TEST(HostScreenshot, APictureAtAFrameIsSavedOnceThatFrameIsDrawn)
+{
+    TempDir dir;
+    const std::string atThree = dir.file("at-3.png");
+    const std::string last = dir.file("last.png");
+    ASSERT_EQ(runHost(dir, "--frames 6 --size 800x450 --screenshot-at 3," + atThree + " --screenshot " + last), 0);
+    Image image;
+    const std::string bytes = readWholeFile(atThree);
+    ASSERT_TRUE(image.initWithImageData(bytes.data(), bytes.size(), Image::FormatPng));
+    EXPECT_EQ(ReferencePicture::differenceFromFile(image, referencePath("demo-800x450.png"), {}), "");
+    EXPECT_FALSE(readWholeFile(last).empty());
+}
+
+// Steps waiting for marks the library never logs: at the end of the run it fails, naming each step's mark.
+TEST(HostRun, AStepWhoseMarkNeverComesFailsTheRunByName)
+{
+    TempDir dir;
+    const std::string log = dir.file("host.log");
+    const std::string shot = dir.file("never.png");
+    EXPECT_EQ(runHost(dir, "--frames 4 --touch nowhere+2,began,10,10 --screenshot-at later+1," + shot + " --log " + log),
+              1);
+    const std::string text = readLog(log);
+    EXPECT_NE(text.find("host: --touch nowhere+2,began,10,10 never came: \"mark nowhere\" was not logged"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\"mark later\" was not logged"), std::string::npos) << text;
+    EXPECT_TRUE(readWholeFile(shot).empty());
+}
+
+TEST(HostRun, APictureThatCannotBeWrittenAtItsFrameFailsTheRun)
+{
+    TempDir dir;
+    EXPECT_EQ(runHost(dir, "--frames 3 --screenshot-at 2," + dir.file("no/such/folder/shot.png")), 1);
+}

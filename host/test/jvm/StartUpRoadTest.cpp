@@ -49,6 +49,8 @@ const char* const kArchive = "GET /update/r11.zip";
 // The network settings' data file ("common/config/" and the MD5 of "network_config"), which the run folder
 // writes and the packed resources leave out.
 const char* const kSettingsFile = "common/config/d0faf412ba64969efae318d33b5237d2";
+// The demo's game server settings script, which the packed resources leave out as well.
+const char* const kGameSettingsScript = "common/config/game/server.lua";
 
 std::string source(const std::string& relative) { return std::string(QEL_SOURCE_DIR) + "/" + relative; }
 
@@ -151,6 +153,7 @@ public:
         m_packed = filesBelow(QEL_DEMO_RESOURCES);
         m_packed.erase("common.zip");
         m_packed.erase(kSettingsFile);
+        m_packed.erase(kGameSettingsScript);
         const std::string unpacked = m_dir.makeDir("r11");
         const std::string command = "unzip -q " + std::string(QEL_DEMO_SERVER) + "/update/r11.zip -d " + unpacked;
         m_prepared = m_prepared && std::system(command.c_str()) == 0;

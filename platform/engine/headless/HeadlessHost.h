@@ -1,5 +1,5 @@
 // The small C interface through which a host program drives the library it loaded as a shared object: the one
-// loaded copy's folders, window, log, frames, input, lifecycle and screenshot, found with dlsym beside the JNI
+// loaded copy's folders, window, log, frames, input, lifecycle, screenshot and live objects, found with dlsym beside the JNI
 // entry points.
 #pragma once
 
@@ -34,4 +34,6 @@ void qel_headless_enter_background();
 void qel_headless_enter_foreground();
 // Saves the last drawn frame as a PNG; 1 when it was written.
 int qel_headless_save_screenshot(const char* path);
+// How many engine objects (nodes, textures, actions and every other kind) exist now.
+unsigned long long qel_headless_live_objects();
 }

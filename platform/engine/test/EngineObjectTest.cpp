@@ -55,6 +55,25 @@ TEST(EngineObject, StackObjectsAndCopiesKeepTheirOwnCount)
     a.release();
 }
 
+// Every object counts while it exists, whether made on the heap, on the stack or as a copy.
+TEST(EngineObject, TheLiveCountFollowsEveryObjectFromMakingToDeath)
+{
+    const unsigned long long before = EngineObject::liveCount();
+    int deaths = 0;
+    auto* dropped = new Tracked(&deaths);
+    {
+        EngineObject onTheStack;
+        EngineObject copy(onTheStack);
+        EXPECT_EQ(EngineObject::liveCount(), before + 3);
+    }
+    EXPECT_EQ(EngineObject::liveCount(), before + 1);
+    dropped->autorelease();
+    EXPECT_EQ(EngineObject::liveCount(), before + 1);
+    AutoreleasePool::shared().drain();
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(EngineObject::liveCount(), before);
+}
+
 TEST(EngineObject, DestroyHookRunsOnlyForScriptBoundObjects)
 {
     static std::vector<EngineObject*> destroyed;

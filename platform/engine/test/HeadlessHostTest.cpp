@@ -2,6 +2,7 @@
 // the delete key to the keyboard's holder, the log sink, and whether frames are wanted.
 #include "HeadlessHost.h"
 
+#include "AutoreleasePool.h"
 #include "Director.h"
 #include "EngineLog.h"
 #include "HeadlessDirector.h"
@@ -126,4 +127,20 @@ TEST(HeadlessHost, FramesAreWantedOnlyWhileTheAnimationRunsAndTheDirectorHasNotE
     headless.director()->startAnimation();
     headless.director()->end();
     EXPECT_EQ(qel_headless_is_animating(), 0);
+}
+
+// A scene and its layer (with whatever they hold) count while they are alive, and no more once the last reference
+// goes. (A first scene makes the shared objects every node reaches, which stay.)
+TEST(HeadlessHost, TheLiveObjectsAreEveryEngineObjectThatExists)
+{
+    Scene::node()->addChild(Layer::node());
+    AutoreleasePool::shared().drain();
+    const unsigned long long before = qel_headless_live_objects();
+    Scene* scene = Scene::node();
+    scene->retain();
+    scene->addChild(Layer::node());
+    AutoreleasePool::shared().drain();
+    EXPECT_GE(qel_headless_live_objects(), before + 2);
+    scene->release();
+    EXPECT_EQ(qel_headless_live_objects(), before);
 }
