@@ -102,14 +102,16 @@ private:
 
 // The road's driver (tests/support/demo_road.py) in serve mode: it prepares a fresh run folder, starts the update
 // server and the demo's game server and prints the host's flags for the road, the player's steps among them. The
-// servers stay until the driver is told to quit, when it goes.
+// servers stay until the driver is told to quit, when it goes. The game server fills the chat store at the login,
+// so the rounds' lines replace stored ones rather than adding to them.
 class Road {
 public:
     explicit Road(const TempDir& dir)
         : m_driver(QEL_SOURCE_DIR, "tests/support/demo_road.py",
                    {"serve", "--run", dir.file("run"), "--resources", QEL_DEMO_RESOURCES, "--server", QEL_DEMO_SERVER,
                     "--datafile", QEL_DATAFILE_TOOL, "--report", QEL_REPORT_TOOL, "--shots", dir.file("shots"),
-                    "--frames", std::to_string(kFrames)})
+                    "--frames", std::to_string(kFrames), "--scenario", QEL_SOURCE_DIR "/bench/demo_full_chat.txt",
+                    "--scenario", QEL_SOURCE_DIR "/demo/server/scenario.txt"})
     {
     }
 

@@ -79,10 +79,10 @@ def write_settings(resources, datafile, port):
 class GameServer:
     """loopback_peer.py playing the scenario in a child process; every line it reports goes to the log."""
 
-    def __init__(self, scenario, report, log):
+    def __init__(self, scenarios, report, log):
         self.process = subprocess.Popen(
-            [sys.executable, os.path.join(HERE, "loopback_peer.py"), "--decode-talk", "--scenario", scenario,
-             "--report", report], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+            [sys.executable, os.path.join(HERE, "loopback_peer.py"), "--decode-talk", "--report", report]
+            + [word for path in scenarios for word in ("--scenario", path)], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         first = self.process.stdout.readline().split()
         self.port = int(first[1]) if len(first) == 2 and first[0] == "port" else 0
         self.log = open(log, "w", encoding="utf-8")
@@ -114,7 +114,8 @@ def add_arguments(parser):
     """The demo game's options of the driver."""
     parser.add_argument("--report", help="the report tool, which turns the scenario's lines into frames")
     parser.add_argument("--shots", help="the folder of the stages' screenshots and the game server's log")
-    parser.add_argument("--scenario", default=SCENARIO)
+    parser.add_argument("--scenario", action="append",
+                        help="the game server's scenario (the demo's by default); several are read in order")
     parser.add_argument("--name", default="Demo", help="the player's name ('' presses the login without one)")
     parser.add_argument("--line", default="hello everyone", help="the chat line the player types")
     parser.add_argument("--last-stage", choices=STAGES, default=STAGES[-1], help="the last stage the player goes to")
@@ -124,7 +125,7 @@ def start(options, resources, datafile):
     """The game server started on the scenario and named in the resources' settings script; answers it and the
     host flags of the player's steps, or None when it did not start."""
     os.makedirs(options.shots, exist_ok=True)
-    server = GameServer(options.scenario, options.report, os.path.join(options.shots, "game_server.txt"))
+    server = GameServer(options.scenario or [SCENARIO], options.report, os.path.join(options.shots, "game_server.txt"))
     if not server.port:
         server.stop()
         print("demo: the game server did not start", file=sys.stderr)

@@ -22,8 +22,9 @@ With --scenario FILE --report TOOL it also answers the client by itself. The fil
 "when MESSAGE" names a message the client sends, and the MESSAGE lines after it, up to the next "when", are sent
 back in order each time such a message arrives. MESSAGE is one message line of the report tool's text form (the
 command, then typed fields); a "when" matches a received frame whose command and body begin with its bytes, so
-it may give only the command or the first fields. The first "when" that matches answers. "#" starts a comment
-outside a quoted text, as in the report tool's text. Each line is turned into bytes by `TOOL body`; a reply line
+it may give only the command or the first fields. The first "when" that matches answers; --scenario may be
+given more than once, the files' rules taken in that order. "#" starts a comment outside a quoted text, as in
+the report tool's text. Each line is turned into bytes by `TOOL body`; a reply line
 "close" closes the client socket instead, after the replies before it (reported as "answered N", then
 "closed").
 """
@@ -165,10 +166,11 @@ def respond(client, rules, frames):
 def main():
     arguments = sys.argv[1:]
     decode = "--decode-talk" in arguments
+    # Several scenarios may be given: their rules are read in the order given, so an earlier file's "when" wins.
     rules = []
-    if "--scenario" in arguments:
-        rules = read_scenario(arguments[arguments.index("--scenario") + 1],
-                              arguments[arguments.index("--report") + 1])
+    for index, argument in enumerate(arguments):
+        if argument == "--scenario":
+            rules += read_scenario(arguments[index + 1], arguments[arguments.index("--report") + 1])
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))

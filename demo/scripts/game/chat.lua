@@ -62,22 +62,24 @@ function Chat_getWnd()
     Demo_mark("chat")
 end
 
--- The lines on the world page, or 0 before it has a list.
-function Chat_worldLineCount()
+-- The newest line on the world page (the list's last item), or nil before it has one. A full list drops its
+-- oldest line as a new one comes, so the newest line, not the count, tells that a line arrived.
+function Chat_worldNewestLine()
     local page = Chat.pages and Chat.pages:getPageWithIndex(0)
     local children = page and page:getChildren()
     if not children or children:count() == 0 then
-        return 0
+        return nil
     end
     local list = tolua.cast(children:objectAtIndex(0), "TQListBox")
-    return list and list:itemCount() or 0
+    local count = list and list:itemCount() or 0
+    return count > 0 and list:getItems():objectAtIndex(count - 1) or nil
 end
 
 -- Called as a line is sent: the next line on the world page is the server's copy.
 function Chat_watchEcho()
-    local before = Chat_worldLineCount()
+    local before = Chat_worldNewestLine()
     Demo_every(0.1, function()
-        if Chat_worldLineCount() > before then
+        if Chat_worldNewestLine() ~= before then
             Demo_mark("echo")
             return true
         end
