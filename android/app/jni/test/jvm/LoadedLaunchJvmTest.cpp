@@ -7,6 +7,7 @@
 #include "Image.h"
 #include "JavaBridge.h"
 #include "JavaRecorder.h"
+#include "LoadedLibrary.h"
 #include "PoolDrainingTest.h"
 #include "TQInputStream.h"
 #include "TempDir.h"
@@ -15,37 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <string>
 
 namespace {
 const std::string kAnalytics = "com/qel/platform/PlatformManager.platformAnalytics";
-
-// The loaded copy's C interface, found as the host finds it.
-struct LoadedLibrary {
-    decltype(&qel_headless_set_roots) setRoots = nullptr;
-    decltype(&qel_headless_step) step = nullptr;
-    decltype(&qel_headless_has_running_scene) hasRunningScene = nullptr;
-    decltype(&qel_headless_enter_background) enterBackground = nullptr;
-    decltype(&qel_headless_enter_foreground) enterForeground = nullptr;
-    decltype(&qel_headless_save_screenshot) saveScreenshot = nullptr;
-
-    bool find()
-    {
-        void* library = dlopen(QEL_CLIENT_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
-        if (!library)
-            return false;
-        setRoots = reinterpret_cast<decltype(setRoots)>(dlsym(library, "qel_headless_set_roots"));
-        step = reinterpret_cast<decltype(step)>(dlsym(library, "qel_headless_step"));
-        hasRunningScene = reinterpret_cast<decltype(hasRunningScene)>(dlsym(library, "qel_headless_has_running_scene"));
-        enterBackground = reinterpret_cast<decltype(enterBackground)>(dlsym(library, "qel_headless_enter_background"));
-        enterForeground = reinterpret_cast<decltype(enterForeground)>(dlsym(library, "qel_headless_enter_foreground"));
-        saveScreenshot = reinterpret_cast<decltype(saveScreenshot)>(dlsym(library, "qel_headless_save_screenshot"));
-        dlclose(library);
-        return setRoots && step && hasRunningScene && enterBackground && enterForeground && saveScreenshot;
-    }
-};
 
 void callStatic(const char* className, const char* method, const char* signature, int width, int height)
 {
@@ -82,7 +56,7 @@ protected:
         EngineLog::setEcho(false);
         JavaRecorder::clear();
         TestJvm::loadLibrary(QEL_CLIENT_LIBRARY);
-        ASSERT_TRUE(library.find());
+        ASSERT_TRUE(library.find(QEL_CLIENT_LIBRARY, [](const std::string& line) { ADD_FAILURE() << line; }));
         library.setRoots(roots.resourceDir().c_str(), roots.storeDir().c_str(), roots.downloadDir().c_str());
         createActivity();
     }

@@ -9,7 +9,7 @@ bool findName(void* handle, const char* name, Function& function, const std::fun
 {
     function = reinterpret_cast<Function>(dlsym(handle, name));
     if (!function)
-        log(std::string("host: the library has no ") + name);
+        log(std::string("the loaded library has no ") + name);
     return function != nullptr;
 }
 } // namespace
