@@ -76,6 +76,17 @@ def write_settings(resources, datafile, port):
         os.remove(plain)
 
 
+def stop_child(process, reader, seconds):
+    """Tells a server child that reads "quit" on its standard input to end, kills it when it does not within the
+    seconds, and waits for the thread reading its output."""
+    try:
+        process.communicate("quit\n", timeout=seconds)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+    reader.join(seconds)
+
+
 class GameServer:
     """loopback_peer.py playing the scenario in a child process; every line it reports goes to the log."""
 
@@ -97,12 +108,7 @@ class GameServer:
             self.log.flush()
 
     def stop(self):
-        try:
-            self.process.communicate("quit\n", timeout=PEER_STOP_SECONDS)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self.reader.join(PEER_STOP_SECONDS)
+        stop_child(self.process, self.reader, PEER_STOP_SECONDS)
         self.log.close()
 
     def received(self):

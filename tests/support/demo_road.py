@@ -112,12 +112,7 @@ class Server:
                 self.requests.append(line[len("request "):].rstrip("\n"))
 
     def stop(self):
-        try:
-            self.process.communicate("quit\n", timeout=SERVER_STOP_SECONDS)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self.reader.join(SERVER_STOP_SECONDS)
+        demo_game.stop_child(self.process, self.reader, SERVER_STOP_SECONDS)
 
 
 @contextlib.contextmanager
