@@ -5,6 +5,9 @@
 #include "Geometry.h"
 
 class HeadlessDirector;
+namespace TQEngine {
+class TQNode;
+}
 
 class WorldTouch {
 public:
@@ -16,6 +19,9 @@ public:
     void press(float x, float y);
     void move(float x, float y);
     void lift(float x, float y);
+    // A press and a lift at one world point; at the middle of a node.
+    void tap(float x, float y);
+    void tapCentreOf(const TQEngine::TQNode* node);
 
 private:
     HeadlessDirector& m_director;

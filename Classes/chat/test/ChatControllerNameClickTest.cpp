@@ -89,11 +89,7 @@ TEST_F(ChatNameClick, TheNameButtonOfAShownLineReachesTheControllerAndTheCurrent
     ASSERT_NE(bobs, nullptr);
     wait(0.4f);
     const TQButton* name = bobs->getNameButton();
-    const Size& size = name->getContentSize();
-    const Point centre = name->convertToWorldSpace(Point(size.width / 2, size.height / 2));
-    WorldTouch finger(director);
-    finger.press(centre.x, centre.y);
-    finger.lift(centre.x, centre.y);
+    WorldTouch(director).tapCentreOf(name);
     EXPECT_EQ(controller->getSelectedName(), "Bob");
     EXPECT_EQ(ChatProcessor::getSingleton()->getUserInfoStr(), "bob-to-me");
     EXPECT_EQ(engine.countCalls(kFriendCall), 1);

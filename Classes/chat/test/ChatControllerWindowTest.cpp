@@ -14,18 +14,9 @@ using namespace chatwindowfixture;
 
 class ChatWindow : public ChatWindowTest {
 protected:
-    void tapWorld(const Point& world)
-    {
-        WorldTouch finger(director);
-        finger.press(world.x, world.y);
-        finger.lift(world.x, world.y);
-    }
+    void tapWorld(const Point& world) { WorldTouch(director).tap(world.x, world.y); }
 
-    void tapCentreOf(const TQNode* node)
-    {
-        const Size& size = node->getContentSize();
-        tapWorld(node->convertToWorldSpace(Point(size.width / 2, size.height / 2)));
-    }
+    void tapCentreOf(const TQNode* node) { WorldTouch(director).tapCentreOf(node); }
 
     static constexpr float kMiddle = HeadlessDirector::kHeightInPoints / 2;
 };

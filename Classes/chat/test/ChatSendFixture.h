@@ -138,14 +138,7 @@ protected:
     }
 
     // A finger pressed and lifted at the middle of the node.
-    void tap(const TQNode* node)
-    {
-        const Size& size = node->getContentSize();
-        const Point centre = node->convertToWorldSpace(Point(size.width / 2, size.height / 2));
-        WorldTouch finger(director);
-        finger.press(centre.x, centre.y);
-        finger.lift(centre.x, centre.y);
-    }
+    void tap(const TQNode* node) { WorldTouch(director).tapCentreOf(node); }
 
     std::string publicText() const { return chat->getMessageEdit()->getContentText(); }
     std::string privateText() const { return chat->getPrivateMessageEdit()->getContentText(); }

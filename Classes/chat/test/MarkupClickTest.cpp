@@ -63,11 +63,7 @@ TEST_F(MarkupClicks, ATapOnAScriptButtonReachesTheHandlerThroughTheText)
     parser->luaSetOnScriptButtonClicked(handler);
     TQButton* button = buttonOf("#(7,Press)");
     director.step(2);
-    const Size size = button->getContentSize();
-    const Point centre = button->convertToWorldSpace(Point(size.width / 2, size.height / 2));
-    WorldTouch finger(director);
-    finger.press(centre.x, centre.y);
-    finger.lift(centre.x, centre.y);
+    WorldTouch(director).tapCentreOf(button);
     EXPECT_EQ(engine.calls(), std::vector<std::string>{"callHandlerWithInt(" + std::to_string(handler) + ",7)"});
 }
 

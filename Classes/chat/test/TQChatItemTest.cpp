@@ -37,14 +37,7 @@ protected:
         return false;
     }
 
-    void tapCentreOf(const TQNode* node)
-    {
-        const Size& size = node->getContentSize();
-        const Point world = node->convertToWorldSpace(Point(size.width / 2, size.height / 2));
-        WorldTouch finger(director);
-        finger.press(world.x, world.y);
-        finger.lift(world.x, world.y);
-    }
+    void tapCentreOf(const TQNode* node) { WorldTouch(director).tapCentreOf(node); }
 
     static TQText* textOf(const TQChatItem* item) { return firstChild<TQText>(item->getPanel()); }
 

@@ -132,11 +132,7 @@ TEST_F(ScriptButtonTest, AClickThroughATouchCallsTheClickHandlerOnce)
     lua.run("clicks = 0 b:setTag(6) b:setBackgroundImage('kernal/1035.png')"
             " b:setPosition(100, 100) b:luaSetSelectorOnClicked(function(tag) clicks = clicks + 1 clicked = tag end)");
     director.step();
-    const Size size = button->getContentSize();
-    const Point centre = button->convertToWorldSpace(Point(size.width / 2, size.height / 2));
-    WorldTouch touch(director);
-    touch.press(centre.x, centre.y);
-    touch.lift(centre.x, centre.y);
+    WorldTouch(director).tapCentreOf(button);
     EXPECT_EQ(lua.number("clicks"), 1);
     EXPECT_EQ(lua.number("clicked"), 6);
 }
