@@ -13,7 +13,6 @@
 #include "LocalizedFormat.h"
 #include "MoveTo.h"
 #include "SaturatingCast.h"
-#include "ScriptEngine.h"
 #include "Scheduler.h"
 #include "ScriptEngineManager.h"
 #include "TQBaseScene.h"
@@ -70,8 +69,6 @@ constexpr int kRepeatLimit = 5;
 constexpr float kLockSeconds = 60;
 // The lock hint holds at most as many bytes.
 constexpr std::size_t kLockHintBytes = 30;
-// The colour code that an echoed command loses before it goes to the server.
-constexpr std::size_t kColourCodeBytes = 3;
 // A message with the chat place holds at most as many bytes.
 constexpr std::size_t kMaxPlaceMessageBytes = 1024;
 
@@ -89,12 +86,6 @@ constexpr float kKeyboardMoveSeconds = 0.2f;
 // The tab titles of each page, selected and not.
 const char* const kSelectedTabTitles[3] = {"img/img7708.png", "img/img7709.png", "img/img7710.png"};
 const char* const kOtherTabTitles[3] = {"img/img7711.png", "img/img7712.png", "img/img7713.png"};
-
-void callGlobal(const char* name)
-{
-    if (ScriptEngine* engine = ScriptEngineManager::current())
-        engine->callGlobalFunction(name);
-}
 
 TQNode* childOf(SceneNode* parent, int tag)
 {
@@ -146,7 +137,7 @@ ChatController::~ChatController()
 
 bool ChatController::init()
 {
-    callGlobal("Chat_getWnd");
+    ScriptEngineManager::callGlobal("Chat_getWnd");
     TQBaseScene* scene = TQBaseScene::getRunningScene();
     TQNode* ui = scene ? scene->getUINode() : nullptr;
     TQWindow* window = TQTypeCast::castNodeToWindow(childOf(ui, kWindowTag));
@@ -453,7 +444,7 @@ void ChatController::onIconClicked(SceneNode* node)
             continue;
         ChatProcessor::getSingleton()->setUserInfoStr(line->m_userInfoStr.getData());
         HeldReference hold(this);
-        callGlobal("FriendSelected_ChatShowFriendCtrl");
+        ScriptEngineManager::callGlobal("FriendSelected_ChatShowFriendCtrl");
         return;
     }
 }

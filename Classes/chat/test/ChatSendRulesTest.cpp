@@ -204,6 +204,18 @@ TEST_F(ChatSendTest, OnlyTheFieldTheMessageIsTypedInMakesACommand)
     EXPECT_EQ(privateText(), "/w");
 }
 
+TEST_F(ChatSendTest, ACommandInAPickedColourKeepsItsSlash)
+{
+    chat = opened();
+    ASSERT_NE(chat, nullptr);
+    long long second = 6000;
+    for (const char* colour : {"*5", "*a"}) {
+        ChatDataManager::getSingleton()->m_fontColor = colour;
+        sendAt(second += 100, "/who");
+        EXPECT_EQ(nextTalk().text, "/who") << colour;
+    }
+}
+
 TEST_F(ChatSendTest, AFilteredTextStaysInItsFieldWithoutItsAttachmentAndAClosedChannelSendsNothing)
 {
     FilterWord::getSingleton()->GetKeyWord("bad");
