@@ -369,11 +369,11 @@ int main(int argc, char** argv)
                              afterStartUp.steadyAllocationsMax, kSteadyFrameAllocations);
         const RoundEnd& first = g_results.rounds[0];
         const RoundEnd& second = g_results.rounds[1];
-        if (!second.reached) {
-            std::printf("second round: not measured, the road ran %s\n",
-                        first.reached ? "one round" : "no round (no \"mark main\" then \"mark back\")");
+        // Without both rounds the comparison below has nothing to compare, so the missing round fails on its own.
+        reporter.checkAtMost("rounds of the game the road did not finish", benchmark,
+                             static_cast<double>(!first.reached) + static_cast<double>(!second.reached), 0);
+        if (!second.reached)
             return;
-        }
         std::printf("rounds: allocations %llu then %llu, Lua heap %lld then %lld bytes, %llu then %llu objects\n",
                     first.allocations, second.allocations, first.luaHeap, second.luaHeap, first.objects,
                     second.objects);

@@ -26,54 +26,66 @@ bool failed(JNIEnv* env)
 }
 } // namespace
 
-HostStandIns::HostStandIns(JNIEnv* env, Log log) : m_env(env), m_log(std::move(log)) {}
+HostStandIns::HostStandIns(JNIEnv* env, Log log) : m_env(env), m_log(std::move(log))
+{
+    if (!m_env)
+        return;
+    jclass recorder = m_env->FindClass(kRecorder);
+    if (failed(m_env) || !recorder)
+        return;
+    m_recorder = static_cast<jclass>(m_env->NewGlobalRef(recorder));
+    m_env->DeleteLocalRef(recorder);
+    m_count = m_env->GetStaticMethodID(m_recorder, "count", "()I");
+    failed(m_env);
+    m_call = m_env->GetStaticMethodID(m_recorder, "call", "(I)Ljava/lang/String;");
+    failed(m_env);
+    m_argumentLine = m_env->GetStaticMethodID(m_recorder, "argumentLine", "(I)Ljava/lang/String;");
+    failed(m_env);
+}
+
+HostStandIns::~HostStandIns()
+{
+    if (m_recorder)
+        m_env->DeleteGlobalRef(m_recorder);
+}
 
 bool HostStandIns::callVoid(const char* method, const char* signature, const std::string& key,
                             const std::string* text, int number)
 {
-    if (!m_env)
+    if (!m_recorder)
         return false;
-    jclass recorder = m_env->FindClass(kRecorder);
-    if (failed(m_env) || !recorder)
-        return false;
-    jmethodID id = m_env->GetStaticMethodID(recorder, method, signature);
+    jmethodID id = m_env->GetStaticMethodID(m_recorder, method, signature);
     bool ok = !failed(m_env) && id;
     if (ok) {
         jstring jkey = m_env->NewStringUTF(key.c_str());
         if (text) {
             jstring jtext = m_env->NewStringUTF(text->c_str());
-            m_env->CallStaticVoidMethod(recorder, id, jkey, jtext);
+            m_env->CallStaticVoidMethod(m_recorder, id, jkey, jtext);
             m_env->DeleteLocalRef(jtext);
         } else {
-            m_env->CallStaticVoidMethod(recorder, id, jkey, static_cast<jint>(number));
+            m_env->CallStaticVoidMethod(m_recorder, id, jkey, static_cast<jint>(number));
         }
         ok = !failed(m_env);
         m_env->DeleteLocalRef(jkey);
     }
-    m_env->DeleteLocalRef(recorder);
     return ok;
 }
 
-std::string HostStandIns::callString(const char* method, int index)
+std::string HostStandIns::callString(jmethodID method, int index)
 {
-    jclass recorder = m_env->FindClass(kRecorder);
-    if (failed(m_env) || !recorder)
+    if (!method)
         return "";
     std::string result;
-    jmethodID id = m_env->GetStaticMethodID(recorder, method, "(I)Ljava/lang/String;");
-    if (!failed(m_env) && id) {
-        auto text = static_cast<jstring>(m_env->CallStaticObjectMethod(recorder, id, static_cast<jint>(index)));
-        if (!failed(m_env) && text) {
-            const char* chars = m_env->GetStringUTFChars(text, nullptr);
-            if (chars) {
-                result = chars;
-                m_env->ReleaseStringUTFChars(text, chars);
-            }
+    auto text = static_cast<jstring>(m_env->CallStaticObjectMethod(m_recorder, method, static_cast<jint>(index)));
+    if (!failed(m_env) && text) {
+        const char* chars = m_env->GetStringUTFChars(text, nullptr);
+        if (chars) {
+            result = chars;
+            m_env->ReleaseStringUTFChars(text, chars);
         }
-        if (text)
-            m_env->DeleteLocalRef(text);
     }
-    m_env->DeleteLocalRef(recorder);
+    if (text)
+        m_env->DeleteLocalRef(text);
     return result;
 }
 
@@ -93,19 +105,14 @@ bool HostStandIns::answer(const HostOptions& options)
 
 void HostStandIns::logNewCalls()
 {
-    if (!m_env)
+    if (!m_count)
         return;
-    jclass recorder = m_env->FindClass(kRecorder);
-    if (failed(m_env) || !recorder)
-        return;
-    jmethodID countId = m_env->GetStaticMethodID(recorder, "count", "()I");
-    const int count = !failed(m_env) && countId ? m_env->CallStaticIntMethod(recorder, countId) : m_logged;
-    m_env->DeleteLocalRef(recorder);
+    const int count = m_env->CallStaticIntMethod(m_recorder, m_count);
     if (failed(m_env))
         return;
     for (; m_logged < count; ++m_logged) {
-        const std::string call = callString("call", m_logged);
-        const std::string arguments = carriesSecrets(call) ? "arguments withheld" : callString("argumentLine", m_logged);
+        const std::string call = callString(m_call, m_logged);
+        const std::string arguments = carriesSecrets(call) ? "arguments withheld" : callString(m_argumentLine, m_logged);
         m_log("host: Java call " + call + " (" + arguments + ")");
     }
 }

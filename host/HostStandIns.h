@@ -15,6 +15,9 @@ public:
 
     // The stand-ins reached through the environment of the thread that uses them; lines go to the log.
     HostStandIns(JNIEnv* env, Log log);
+    ~HostStandIns();
+    HostStandIns(const HostStandIns&) = delete;
+    HostStandIns& operator=(const HostStandIns&) = delete;
 
     // Sets the stand-ins' answers: the channel, the version code and the store login. False when the Java side
     // cannot be reached.
@@ -27,9 +30,14 @@ public:
 private:
     bool callVoid(const char* method, const char* signature, const std::string& key, const std::string* text,
                   int number);
-    std::string callString(const char* method, int index);
+    std::string callString(jmethodID method, int index);
 
     JNIEnv* m_env;
     Log m_log;
     int m_logged = 0;
+    // The record class and the methods the log reads at every frame, looked up once (null when unreachable).
+    jclass m_recorder = nullptr;
+    jmethodID m_count = nullptr;
+    jmethodID m_call = nullptr;
+    jmethodID m_argumentLine = nullptr;
 };

@@ -260,12 +260,13 @@ void UpdateProcessor::checkUpdate()
 {
     // Entries not newer than the installed resources, and entries without an archive, are dropped until one
     // asks for something.
-    while (m_versionList && m_versionList->count() != 0) {
-        std::vector<std::string> keys = m_versionList->allKeys();
-        std::sort(keys.begin(), keys.end(), &UpdateProcessor::check_value);
-        const std::string key = keys.front();
+    // Dropping an entry leaves the others' order, and nothing here installs resources, so the keys are sorted and
+    // the installed version read once for the whole walk.
+    std::vector<std::string> keys = m_versionList ? m_versionList->allKeys() : std::vector<std::string>();
+    std::sort(keys.begin(), keys.end(), &UpdateProcessor::check_value);
+    const int resourceVersion = keys.empty() ? 0 : getResVer();
+    for (const std::string& key : keys) {
         auto* entry = dynamic_cast<StringObjectDictionary*>(m_versionList->objectForKey(key));
-        const int resourceVersion = getResVer();
         const TQString resUrl = valueForKey("resUrl", entry);
         const int versionCode = EngineString(valueForKey("versionCode", entry).getData()).intValue();
         const TQString appUrl = valueForKey("appUrl", entry);
@@ -560,9 +561,7 @@ void UpdateProcessor::saveVersionCode()
     if (!stream)
         return;
     stream->writeInt(DeviceManager::getSingleton()->getVersionCode());
-    TQString path = TQPath::getSingleton()->m_storePath;
-    path.append("versionCode");
-    if (!stream->saveToFile(path))
+    if (!stream->saveToFile(storeFile("versionCode").c_str()))
         EngineLog::write("update: the version code could not be saved");
 }
 

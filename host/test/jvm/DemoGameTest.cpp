@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,8 +102,7 @@ struct DemoRun {
 
     bool shot(const std::string& name, Image& image) const
     {
-        std::ifstream file(shots + "/" + name + ".png", std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string bytes = readWholeFile(shots + "/" + name + ".png");
         return !bytes.empty() && image.initWithImageData(bytes.data(), bytes.size(), Image::FormatPng);
     }
     // The game server's "frame" and "talk" lines, in order.
@@ -142,8 +140,7 @@ DemoRun runDemo(const TempDir& dir, int frames, const std::vector<std::string>& 
         options.arguments.push_back(flag);
     options.timeoutMs = kRunTimeoutMs;
     run.result = KillTestRunner::run("python3", options);
-    std::ifstream log(dir.file("host.log"));
-    run.hostLog.assign((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    run.hostLog = readWholeFile(dir.file("host.log"));
     run.serverLines = linesOf(run.shots + "/game_server.txt");
     return run;
 }

@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,21 +99,13 @@ TEST(HostScreenshot, AnUnwritableFileFailsTheRun)
     EXPECT_EQ(runHost(dir, "--frames 1 --screenshot " + dir.file("no/such/folder/shot.png")), 1);
 }
 
-std::string readLog(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // Without the background picture launch makes no scene: the host says so and fails.
 TEST(HostRun, ALaunchWithoutItsBackgroundPictureFailsTheRun)
 {
     TempDir dir;
     const std::string log = dir.file("host.log");
     EXPECT_EQ(runHost(dir, "--frames 5 --resources " + dir.file("empty") + " --log " + log), 1);
-    const std::string text = readLog(log);
+    const std::string text = readWholeFile(log);
     EXPECT_NE(text.find("host: the application did not launch: no scene runs"), std::string::npos) << text;
     EXPECT_EQ(text.find("app_start"), std::string::npos) << text;
 }
@@ -127,7 +117,7 @@ TEST(HostRun, InTheBackgroundNoFrameIsDrawn)
     TempDir dir;
     const std::string log = dir.file("host.log");
     ASSERT_EQ(runHost(dir, "--frames 6 --background 3:0.2 --log " + log), 0);
-    const std::string text = readLog(log);
+    const std::string text = readWholeFile(log);
     EXPECT_NE(text.find("host: background before frame 3, 2 frames drawn\nhost: foreground after 0.2 s, 2 frames drawn"),
         std::string::npos)
         << text;
@@ -156,7 +146,7 @@ TEST(HostRun, AStepWhoseMarkNeverComesFailsTheRunByName)
     const std::string shot = dir.file("never.png");
     EXPECT_EQ(runHost(dir, "--frames 4 --touch nowhere+2,began,10,10 --screenshot-at later+1," + shot + " --log " + log),
               1);
-    const std::string text = readLog(log);
+    const std::string text = readWholeFile(log);
     EXPECT_NE(text.find("host: --touch nowhere+2,began,10,10 never came: \"mark nowhere\" was not logged"),
               std::string::npos)
         << text;
