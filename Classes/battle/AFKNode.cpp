@@ -6,7 +6,6 @@
 #include "Global.h"
 #include "RandomSource.h"
 #include "SaturatingCast.h"
-#include "ScriptEngine.h"
 #include "ScriptEngineManager.h"
 #include "StaticTable.h"
 #include "TQActionNode.h"
@@ -207,8 +206,7 @@ void AFKNode::flyCoins(const Point& from)
 
 void AFKNode::onAwardClick(SceneNode*)
 {
-    if (ScriptEngine* engine = ScriptEngineManager::current())
-        engine->callGlobalFunction("AFKAward_getWnd");
+    ScriptEngineManager::callGlobal("AFKAward_getWnd");
 }
 
 bool AFKNode::idleLimit(long long& seconds)

@@ -1,6 +1,7 @@
 // The battle processor's state and the speed factor of a battle.
 #include "BattleMessageProcessor.h"
 
+#include "BattleCommand.h"
 #include "BattleMode.h"
 #include "BattleScene.h"
 #include "Director.h"
@@ -9,7 +10,6 @@
 #include "Global.h"
 #include "LanguageTextParser.h"
 #include "MsgFht.h"
-#include "ScriptEngine.h"
 #include "ScriptEngineManager.h"
 #include "StaticTable.h"
 #include "TQActivityIndicator.h"
@@ -62,12 +62,6 @@ bool isPlainName(const char* name, const char* folder)
     return true;
 }
 
-void callGlobal(const char* name)
-{
-    if (ScriptEngine* engine = ScriptEngineManager::current())
-        engine->callGlobalFunction(name);
-}
-
 std::string reportStorePath(const std::string& name)
 {
     const std::string folder = Global::storePath("report").getData();
@@ -94,10 +88,10 @@ void BattleMessageProcessor::purgeSingleton() { Singleton::purge(); }
 BattleMessageProcessor::BattleMessageProcessor()
 {
     TQMessageCenter* center = TQMessageCenter::shared();
-    center->registCommand(6001, this, &BattleMessageProcessor::processMessageBattle);
-    center->registCommand(6002, this, &BattleMessageProcessor::processMessageFht);
-    center->registCommand(6004, this, &BattleMessageProcessor::processMessageAct);
-    center->registCommand(6019, this, &BattleMessageProcessor::processMessageReport);
+    center->registCommand(BattleCommandBegin, this, &BattleMessageProcessor::processMessageBattle);
+    center->registCommand(BattleCommandFighters, this, &BattleMessageProcessor::processMessageFht);
+    center->registCommand(BattleCommandActs, this, &BattleMessageProcessor::processMessageAct);
+    center->registCommand(BattleCommandReport, this, &BattleMessageProcessor::processMessageReport);
     const std::string cache = Global::storePath("report").getData();
     if (!cache.empty())
         Global::removeDir(cache.c_str(), false);
@@ -159,7 +153,7 @@ void BattleMessageProcessor::processActionBeginBattle(const __MSG_BATTLE__& batt
     scene->setRightSex(battle.rightSex);
     scene->setLCombat(battle.leftCombat);
     scene->setRCombat(battle.rightCombat);
-    callGlobal("onBeginBattle");
+    ScriptEngineManager::callGlobal("onBeginBattle");
 }
 
 void BattleMessageProcessor::processMessageFht(EngineObject* message)
@@ -274,7 +268,7 @@ void BattleMessageProcessor::lookReport(const char* name, bool request)
         // A new request replaces the pending one.
         dropPendingDownload();
         m_pendingReport = m_report;
-        TQDataTransStream* ask = new TQDataTransStream(6019);
+        TQDataTransStream* ask = new TQDataTransStream(BattleCommandReport);
         *ask << kReportEnd << TQString(m_report.c_str());
         if (m_sender)
             m_sender(ask);
@@ -294,7 +288,7 @@ void BattleMessageProcessor::guideReport(const char* name, unsigned char mode)
             m_battleScene->setMode(mode);
         return;
     }
-    callGlobal("onGuideReportEnd");
+    ScriptEngineManager::callGlobal("onGuideReportEnd");
 }
 
 bool BattleMessageProcessor::playReport(const char* path)
@@ -328,16 +322,16 @@ bool BattleMessageProcessor::playReport(const char* path)
         TQDataTransStream* record = new TQDataTransStream();
         record->write(bytes.data(), static_cast<unsigned short>(bytes.size()));
         switch (record->readCommand()) {
-        case 6001:
+        case BattleCommandBegin:
             processMessageBattle(record);
             break;
-        case 6002:
+        case BattleCommandFighters:
             processMessageFht(record);
             break;
-        case 6004:
+        case BattleCommandActs:
             processMessageAct(record);
             break;
-        case 6005:
+        case BattleCommandResult:
             setResult(new TQDataTransStream(*record));
             break;
         default:

@@ -22,7 +22,6 @@
 #include "ScaleBy.h"
 #include "DelayTime.h"
 #include "Scheduler.h"
-#include "ScriptEngine.h"
 #include "Sequence.h"
 #include "StatusBuff.h"
 #include "ScriptEngineManager.h"
@@ -139,12 +138,6 @@ Record* record(unsigned int table, int key)
 // A record's text, or null when it has none or it is empty.
 const char* textOf(const TQString* text) { return text && !text->isEmpty() ? text->getData() : nullptr; }
 
-void callScript(const char* name)
-{
-    if (ScriptEngine* engine = ScriptEngineManager::current())
-        engine->callGlobalFunction(name);
-}
-
 template <class T>
 ObjectArray<T>* newList()
 {
@@ -200,7 +193,7 @@ void BattleScene::onEnter()
 {
     TQBaseScene::onEnter();
     Global::updateToClearMemory(true, "", 0);
-    callScript("onEnterBattle");
+    ScriptEngineManager::callGlobal("onEnterBattle");
     schedule(scheduleSelector(&BattleScene::preloadScheduler), 3.0f);
     schedule(scheduleSelector(&BattleScene::scrollMap));
 }
@@ -305,7 +298,7 @@ void BattleScene::askDialogue(int offset)
     }
     BattleMessageProcessor::getSingleton()->setPlotID(clampToInt(2LL * m_curSession + offset));
     m_awaitingDialogue = true;
-    callScript("PlotDialogueCtrl_showWnd");
+    ScriptEngineManager::callGlobal("PlotDialogueCtrl_showWnd");
 }
 
 void BattleScene::addMsgFht(MsgFht* record) { BattleSceneRoster::addMsgFht(*this, record); }
@@ -637,7 +630,7 @@ void BattleScene::showSkillTip(SceneNode* node)
     if (!windows || windows->getWindowControllerByTag(kPetTipTag))
         return;
     ChatProcessor::getSingleton()->setLuaData(text);
-    callScript("ShowPetInfo_BattleShowPetInfo");
+    ScriptEngineManager::callGlobal("ShowPetInfo_BattleShowPetInfo");
     ChatProcessor::getSingleton()->setLuaData("");
 }
 
@@ -654,7 +647,7 @@ void BattleScene::preloadScheduler(float)
     unschedule(scheduleSelector(&BattleScene::preloadScheduler));
     if (m_state == 4)
         return;
-    callScript("InterludeCtrl_close");
+    ScriptEngineManager::callGlobal("InterludeCtrl_close");
     setState(1);
 }
 

@@ -15,7 +15,6 @@
 #include "QteWnd.h"
 #include "ScaleTo.h"
 #include "Scheduler.h"
-#include "ScriptEngine.h"
 #include "ScriptEngineManager.h"
 #include "Sequence.h"
 #include "StaticTable.h"
@@ -66,12 +65,6 @@ const Color4B kWhite(255, 255, 255, 255);
 float du(float units) { return units * designUnit(); }
 
 bool found(const char* file) { return TQPath::getResourceFile(file) != nullptr; }
-
-void callScript(const char* name)
-{
-    if (ScriptEngine* engine = ScriptEngineManager::current())
-        engine->callGlobalFunction(name);
-}
 
 const TableGlobalConfig* globalConfig(int key)
 {
@@ -153,7 +146,7 @@ void BattleSceneCourse::setState(BattleScene& scene, unsigned char state)
     case 1:
         if (scene.m_mode != kModeView) {
             BattleMessageProcessor::getSingleton()->setPlotID(0);
-            callScript("PlotDialogueCtrl_BattleStart");
+            ScriptEngineManager::callGlobal("PlotDialogueCtrl_BattleStart");
         }
         break;
     case 2:
@@ -391,7 +384,7 @@ void BattleSceneCourse::showDialogue(BattleScene& scene, int plot)
         return;
     }
     BattleMessageProcessor::getSingleton()->setPlotID(0);
-    callScript("PlotDialogueCtrl_BattleStart");
+    ScriptEngineManager::callGlobal("PlotDialogueCtrl_BattleStart");
 }
 
 void BattleSceneCourse::onSkipClicked(BattleScene& scene)
@@ -400,7 +393,7 @@ void BattleSceneCourse::onSkipClicked(BattleScene& scene)
         return;
     if (scene.m_mode == kModeReport) {
         BattleMessageProcessor::getSingleton()->setBattleScene(nullptr);
-        callScript("MainScene_loadScene");
+        ScriptEngineManager::callGlobal("MainScene_loadScene");
         return;
     }
     if (!isCanSkip(scene))
@@ -413,7 +406,7 @@ void BattleSceneCourse::onSkipClicked(BattleScene& scene)
         onBattleEnd(scene, true);
     } else {
         scene.m_skip = true;
-        callScript("MainScene_preloadAsync");
+        ScriptEngineManager::callGlobal("MainScene_preloadAsync");
     }
     if (scene.m_ui && found("img/img9105.png")) {
         TQImage* mark = TQImage::imageWithFile("img/img9105.png");
@@ -544,12 +537,12 @@ void BattleSceneCourse::onBattleEnd(BattleScene& scene, bool skipped)
         if (scene.m_mode != kModeReport)
             drop(scene.m_skipButton);
         drop(scene.m_speedButton);
-        callScript("MainScene_preloadAsync");
+        ScriptEngineManager::callGlobal("MainScene_preloadAsync");
     }
     // The scripts see the battle over, and still its result; a battle they start meanwhile keeps its own.
     BattleMessageProcessor* processor = BattleMessageProcessor::getSingleton();
     processor->forgetBattleScene();
-    callScript(scene.m_mode == kModeGuide ? "MainScene_loadScene" : "onBattleEnd");
+    ScriptEngineManager::callGlobal(scene.m_mode == kModeGuide ? "MainScene_loadScene" : "onBattleEnd");
     if (processor->getBattleScene())
         return;
     processor->setBattleScene(nullptr);

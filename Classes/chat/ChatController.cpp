@@ -495,19 +495,19 @@ void ChatController::onPlusClicked(SceneNode*)
 void ChatController::onClickAddEquip(SceneNode*)
 {
     HeldReference hold(this);
-    callGlobal("NewSelect_ShowChatSelecEquipCtrl");
+    ScriptEngineManager::callGlobal("NewSelect_ShowChatSelecEquipCtrl");
 }
 
 void ChatController::onClickAddPet(SceneNode*)
 {
     HeldReference hold(this);
-    callGlobal("NewSelect_ShowChatSelecPetCtrl");
+    ScriptEngineManager::callGlobal("NewSelect_ShowChatSelecPetCtrl");
 }
 
 void ChatController::onClickAddItem(SceneNode*)
 {
     HeldReference hold(this);
-    callGlobal("NewSelect_ShowChatSelecItemCtrl");
+    ScriptEngineManager::callGlobal("NewSelect_ShowChatSelecItemCtrl");
 }
 
 // Sending
@@ -579,22 +579,20 @@ void ChatController::sendChatMsg(const char* message, int page)
     }
     HeldReference hold(this);
     ChatDataManager* store = ChatDataManager::getSingleton();
-    const TQString colour = store->m_fontColor;
+    const TQString& colour = store->m_fontColor;
     std::string sent = parseEditText(colour, (colour.toStdString() + message).c_str()).toStdString();
 
     if (textOf(page == 2 ? m_privateMessageEdit : m_messageEdit).rfind('/', 0) == 0) {
         auto* echo = new TQChatItemData();
         echo->autorelease();
-        echo->m_isVoice = false;
-        echo->m_header = "";
         echo->m_text = sent;
-        echo->m_reserved = "";
         echo->m_isSelf = true;
         echo->m_isStored = true;
         addChatData(echo, page);
-        // The server takes the command without its colour code.
-        if (sent.size() >= kColourCodeBytes)
-            sent.erase(0, kColourCodeBytes);
+        // The server takes the command without its colour code, which is two bytes for a picked colour and three
+        // for the default one, so the cut is the code's own length: a fixed three would eat a picked colour's "/".
+        if (sent.compare(0, colour.length(), colour.toStdString()) == 0)
+            sent.erase(0, colour.length());
     }
     if (!store->isClosedChannel(static_cast<unsigned char>(page)))
         ChatProcessor::getSingleton()->sendTalkPacket(static_cast<short>(page), sent, "");
@@ -631,7 +629,7 @@ void ChatController::onCloseClicked(SceneNode*)
     TQBaseScene* scene = TQBaseScene::getRunningScene();
     if (TQNavigationController* stack = scene ? scene->getNavigationController() : nullptr)
         stack->removeWindowControllerByTag(kControllerTag, NavigateStyleRightToLeft);
-    callGlobal("MainScene_setTopShowTrue");
+    ScriptEngineManager::callGlobal("MainScene_setTopShowTrue");
 }
 
 void ChatController::onEditBeginInput(TQEdit*)
@@ -768,7 +766,7 @@ void ChatController::sendAboutSelected(unsigned short command, Write write)
 void ChatController::onClickBattle(SceneNode*)
 {
     HeldReference hold(this);
-    callGlobal("MainScene_setOpenChat");
+    ScriptEngineManager::callGlobal("MainScene_setOpenChat");
     sendAboutSelected(kBattleCommand, [](TQDataTransStream& stream) { stream << static_cast<unsigned short>(1); });
 }
 

@@ -65,12 +65,6 @@ TQString L(const char* key) { return TQString(LanguageTextParser::getSingleton()
 
 const std::string& playerName() { return Global::getSingleton()->m_userInfo.userName; }
 
-void callGlobal(const char* name)
-{
-    if (ScriptEngine* engine = ScriptEngineManager::current())
-        engine->callGlobalFunction(name);
-}
-
 bool isChannelLine(unsigned short type)
 {
     return type == kWorld || type == kFamily || type == kPrivate || type == kNoChannel;
@@ -231,7 +225,7 @@ void ChatProcessor::routeLine(TQChatItemData* line, int page, int list, bool atF
         chat->addChatData(line, page);
         return;
     }
-    callGlobal("MainScene_setChatFlashing");
+    ScriptEngineManager::callGlobal("MainScene_setChatFlashing");
     ChatDataManager* store = ChatDataManager::getSingleton();
     if (list == kAllList)
         store->addAllData(line, atFront);
@@ -259,7 +253,7 @@ void ChatProcessor::sendTalkPacket(short page, TQString text, TQString target)
     HeldReference hold(this);
     if (page == 2)
         target = m_privateName;
-    callGlobal("MainScene_ChatGetUserInfoStr");
+    ScriptEngineManager::callGlobal("MainScene_ChatGetUserInfoStr");
     auto* stream = new TQDataTransStream(kTalkCommand);
     *stream << getSendAction(page) << TQString(playerName()) << target << text << m_userInfoStr;
     // A field too long for the wire is refused by the stream; the packet is then too long all the same.

@@ -213,8 +213,10 @@ void TQMessageBox::removeAllMessageBox()
 
 void TQMessageBox::forgetCallbackTarget(const EngineObject* target)
 {
+    if (!target)
+        return;
     for (TQMessageBox* box : m_allMessgeBox)
-        if (target && box->m_sure.callbackTarget() == target)
+        if (box->m_sure.callbackTarget() == target)
             box->m_sure.setCallback(nullptr, nullptr);
 }
 

@@ -22,6 +22,7 @@ FIGHTER_WIDTH, FIGHTER_HEIGHT = 320, 400
 
 
 def disc(cx, cy, r, x, y):
+    """Coverage of a disc at pixel (x, y), softened over one pixel."""
     d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
     return max(0.0, min(1.0, r - d + 0.5))
 

@@ -15,15 +15,9 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
 from png_writer import write_png  # noqa: E402
-from battle_art import write_battle_art  # noqa: E402
+from battle_art import disc, write_battle_art  # noqa: E402
 
 RES = Path(__file__).resolve().parent.parent / "res"
-
-
-def disc(cx, cy, r, x, y):
-    """Coverage of a disc at pixel (x, y), softened over one pixel."""
-    d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
-    return max(0.0, min(1.0, r - d + 0.5))
 
 
 def hero(x, y):

@@ -1,6 +1,7 @@
 // The script-engine holder.
 #include "ScriptEngineManager.h"
 
+#include "ScriptEngine.h"
 #include "SharedInstance.h"
 
 namespace {
@@ -15,4 +16,10 @@ ScriptEngine* ScriptEngineManager::current()
 {
     ScriptEngineManager* manager = Instance::peek();
     return manager ? manager->getScriptEngine() : nullptr;
+}
+
+void ScriptEngineManager::callGlobal(const char* name)
+{
+    if (ScriptEngine* engine = current())
+        engine->callGlobalFunction(name);
 }

@@ -15,6 +15,8 @@ public:
 
     // The installed engine, or null; a shortcut for callers that only fire handlers.
     static ScriptEngine* current();
+    // Calls the scripts' global function through the installed engine; nothing when none is installed.
+    static void callGlobal(const char* name);
 
 private:
     ScriptEngine* m_engine = nullptr;

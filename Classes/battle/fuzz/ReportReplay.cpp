@@ -4,6 +4,7 @@
 // A begin record may make a scene, whose set-up fails here (no resources), and a scene's end frees the result: so
 // after a begin record the result need only be one of the result records.
 #include "AutoreleasePool.h"
+#include "BattleCommand.h"
 #include "BattleMessageProcessor.h"
 #include "FuzzQuietLog.h"
 #include "FuzzScratchFolder.h"
@@ -19,9 +20,6 @@
 namespace {
 // Many records of every size; a larger report only repeats the same splitting.
 constexpr std::size_t kMaxInput = 64 * 1024;
-constexpr unsigned short kResult = 6005;
-
-constexpr unsigned short kBegin = 6001;
 
 struct Walk {
     bool played = false;
@@ -45,9 +43,9 @@ Walk walkFrames(const uint8_t* data, size_t size)
         const uint8_t* body = data + at + 2;
         const size_t bodySize = length - 2;
         const unsigned short command = bodySize >= 2 ? static_cast<unsigned short>(body[0] | body[1] << 8) : 0;
-        if (command == kResult)
+        if (command == BattleCommandResult)
             walk.results.emplace_back(body, body + bodySize);
-        walk.sawBegin = walk.sawBegin || command == kBegin;
+        walk.sawBegin = walk.sawBegin || command == BattleCommandBegin;
         anyRecord = true;
         at += length;
     }

@@ -24,15 +24,6 @@
 namespace {
 const int kMonsterRows = 8;
 
-void putPet(int id, const std::string& group)
-{
-    std::vector<std::string> cells(40, "0");
-    cells[1] = std::to_string(id);
-    cells[4] = "3";
-    cells[22] = group;
-    putTableRecord(EnumStaticTable_PetsTemplate, cells);
-}
-
 // The monster rows in table order, each looking like "m<row>".
 void putMonsterRows(int rows)
 {
@@ -68,8 +59,8 @@ struct AFKNodeTest : ::testing::Test {
             stage.writeFightPicture("m" + std::to_string(row), 16, 16);
         for (int coin = 33016; coin <= 33018; ++coin)
             stage.roots.writePng("img/img" + std::to_string(coin) + ".png", 4, 4, [](int, int) { return 0xffd700ffu; });
-        putPet(312, "p312");
-        putPet(57, "p57");
+        putPetRecord(312, "p312", 3);
+        putPetRecord(57, "p57", 3);
         putMonsterRows(kMonsterRows);
     }
     void TearDown() override { RandomSource::install(nullptr); }

@@ -11,6 +11,7 @@
 #include "TQDataTransStream.h"
 #include "TQMessageBox.h"
 #include "TQMessageCenter.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,6 @@ std::string acts(int count)
     for (int i = 0; i < count; ++i)
         line += " i32 1 i32 " + std::to_string(i + 1) + " u8 1 u16 0 u16 0 u16 0 i32 0 i32 0 i32 0 u16 0";
     return line;
-}
-
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 struct BattleReplayTest : ::testing::Test {
@@ -200,7 +195,7 @@ TEST_F(BattleReplayTest, TheDownloadRoadStoresThePiecesAndPlaysTheReport)
     piece(hex.substr(200));
     EXPECT_TRUE(fs::exists(reportDir() + "r1.part"));
     downloadEnd();
-    EXPECT_EQ(fileBytes(reportDir() + "r1").size(), 200u);
+    EXPECT_EQ(readWholeFile(reportDir() + "r1").size(), 200u);
     EXPECT_FALSE(fs::exists(reportDir() + "r1.part"));
     EXPECT_NE(processor()->getResult(), nullptr) << "the report was played";
     EXPECT_TRUE(TQMessageBox::m_allMessgeBox.empty());
@@ -218,7 +213,7 @@ TEST_F(BattleReplayTest, ANewRequestDropsThePendingPartFile)
     processor()->lookReport("b", true);
     EXPECT_FALSE(fs::exists(reportDir() + "a.part"));
     piece("0304");
-    EXPECT_EQ(fileBytes(reportDir() + "b.part"), std::string("\x03\x04"));
+    EXPECT_EQ(readWholeFile(reportDir() + "b.part"), std::string("\x03\x04"));
     EXPECT_EQ(sent.size(), 2u);
 }
 
@@ -257,7 +252,7 @@ TEST_F(BattleReplayTest, NamesThatAreNotPlainFileNamesTakeTheFailureRoad)
     EXPECT_TRUE(sent.empty());
     piece("0102");
     EXPECT_TRUE(fs::is_empty(reportDir()));
-    EXPECT_EQ(fileBytes(s.stage.roots.storeDir() + "x"), "");
+    EXPECT_EQ(readWholeFile(s.stage.roots.storeDir() + "x"), "");
     // A name of 120 characters still fits "report/%s".
     processor()->lookReport(std::string(120, 'n').c_str(), true);
     EXPECT_EQ(sent.size(), 1u);

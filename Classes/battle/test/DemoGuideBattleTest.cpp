@@ -22,8 +22,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -142,8 +140,7 @@ TEST_F(DemoGuideBattleTest, TheBuiltGuideBattlePlaysToItsEndOnTheDemoResources)
         "the guide battle's end", 120));
 
     ASSERT_FALSE(shot.empty()) << "the attack was seen";
-    std::ifstream file(shot, std::ios::binary);
-    const std::string png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string png = readWholeFile(shot);
     Image saved;
     ASSERT_TRUE(saved.initWithImageData(png.data(), png.size(), Image::FormatPng));
     EXPECT_EQ(saved.getWidth(), static_cast<int>(HeadlessDirector::kWidthInPoints * kContentScale));

@@ -14,8 +14,6 @@
 #include "TempResourceRoots.h"
 #include "TextureCache.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace {
 class ScriptCoreApiTest : public ScriptFixture {
@@ -29,12 +27,6 @@ protected:
 
     HeadlessDirector director;
 };
-
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST_F(ScriptCoreApiTest, ConversionsAndBitOperationsSaturateAndKeepTheBits)
 {
@@ -142,7 +134,7 @@ TEST_F(ScriptCoreApiTest, WriteFileDataWritesNoMoreThanTheScriptsString)
     for (const auto& c : cases) {
         std::remove(path.c_str());
         EXPECT_EQ(lua.text(c.call), "true") << c.call;
-        EXPECT_EQ(fileBytes(path), c.bytes) << c.call;
+        EXPECT_EQ(readWholeFile(path), c.bytes) << c.call;
     }
     EXPECT_EQ(lua.error("writeFileData(path, {}, 1)"), argumentError("writeFileData", 2, "table", "string"));
     EXPECT_EQ(lua.error("writeFileData(path, 'a')"), argumentError("writeFileData", 3, "[no object]", "number"));
